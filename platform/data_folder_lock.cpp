@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/drive.h"
 #include "platform/io_error.h"
@@ -56,18 +58,21 @@ void CloseFolder() {
   h.fd = -1;
 }
 
-// Takes `fd` shared or alone, waiting while another program holds it against that. A lock
-// that cannot be taken at all (a file system without them) stops the step: without it
-// nothing keeps a reader from another program's half-done commit.
-void Take(int fd, int operation, std::string_view waiting, const std::filesystem::path& path) {
+// Takes `fd` shared or alone, waiting while another program holds it against that; `before`
+// runs once before the first wait. A lock that cannot be taken at all (a file system without
+// them) stops the step: without it nothing keeps a reader from another program's half-done
+// commit.
+template <typename Before>
+void Take(int fd, int operation, std::string_view waiting, Before&& before) {
   Holds& h = TheHolds();
   bool said = false;
   for (;;) {
     if (::flock(fd, operation | LOCK_NB) == 0) return;
     if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) throw IoError("ロックできません", path, errno);
+    if (errno != EWOULDBLOCK) throw IoError("ロックできません", DataPath(), errno);
     if (!said) {
       said = true;
+      before();
       Say(waiting);
     }
     if (h.host) h.host->ProcessEvents();
@@ -76,37 +81,81 @@ void Take(int fd, int operation, std::string_view waiting, const std::filesystem
   }
 }
 
-// The folder above the data folder is the queue before it: a commit waiting for the readers
-// holds it alone, so that readers who come after the commit wait behind it instead of
-// keeping it waiting for ever. Only a queue: where it cannot be opened, nobody queues.
-class Queue {
- public:
-  Queue(int operation, std::string_view waiting) {
-    const std::filesystem::path above = DataPath() / "..";
-    fd_ = ::open(above.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0) return;
-    try {
-      Take(fd_, operation, waiting, above);
-    } catch (...) {
-      ::close(fd_);
-      throw;
-    }
-  }
-  ~Queue() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Queue(const Queue&) = delete;
-  Queue& operator=(const Queue&) = delete;
+void Release() {
+  Holds& h = TheHolds();
+  if (h.fd >= 0) ::flock(h.fd, LOCK_UN);
+}
 
- private:
-  int fd_ = -1;
-};
-
-void TakeFolder(int operation, std::string_view waiting) {
+// Holds the folder alone. A commit that has to wait for readers marks that it waits, so that
+// readers who come after it wait behind it instead of keeping it waiting for ever.
+void TakeAlone() {
   Holds& h = TheHolds();
   if (h.fd < 0) return;
-  const Queue queue(operation == LOCK_EX ? LOCK_EX : LOCK_SH, waiting);
-  Take(h.fd, operation, waiting, DataPath());
+  PassCommitPoint(StagedFiles::Operation::kHoldFolder, 1);
+  std::optional<CommitWaitMark> mark;
+  Take(h.fd, LOCK_EX, kWaitingForReaders, [&] { mark.emplace(); });
+}
+
+// Waits, holding nothing, until no commit that marked its wait waits any more.
+void WaitBehind(const std::vector<std::filesystem::path>& marks) {
+  Holds& h = TheHolds();
+  Say(kWaitingForCommit);
+  for (const auto& mark : marks) {
+    while (CommitWaitMarkHeld(mark)) {
+      if (h.host) h.host->ProcessEvents();
+      const timespec pause{0, 10'000'000};
+      ::nanosleep(&pause, nullptr);
+    }
+  }
+}
+
+void BackToShared();
+
+// Holds the folder together with other readers once no commit is under way, none waits for
+// the readers, and no interrupted commit's journal stands: such a journal is finished first,
+// holding the folder alone. Never waits while holding the folder.
+void TakeShared() {
+  Holds& h = TheHolds();
+  if (h.fd < 0) return;
+  for (;;) {
+    PassCommitPoint(StagedFiles::Operation::kHoldFolder, 0);
+    Take(h.fd, LOCK_SH, kWaitingForCommit, [] {});
+    DataFolderLook look;
+    try {
+      look = LookAtDataFolder();
+    } catch (...) {
+      Release();
+      throw;
+    }
+    if (look.journal) {
+      Release();
+      TakeAlone();
+      try {
+        FinishInterruptedCommits();
+      } catch (...) {
+        Release();
+        throw;
+      }
+      BackToShared();
+      return;
+    }
+    if (look.waitingCommits.empty()) return;
+    Release();
+    WaitBehind(look.waitingCommits);
+  }
+}
+
+// From holding the folder alone to holding it with the readers, without letting go: nobody
+// else holds it, so the change never waits, and nothing can come between.
+void BackToShared() {
+  Holds& h = TheHolds();
+  if (h.fd < 0) return;
+  for (;;) {
+    if (::flock(h.fd, LOCK_SH | LOCK_NB) == 0) return;
+    if (errno != EINTR) break;
+  }
+  // A file system whose change is not in place lets go first: taken again the ordinary way.
+  TakeShared();
 }
 
 }  // namespace
@@ -120,16 +169,7 @@ DataFolderReading::DataFolderReading(StepHost* host) : previousHost_(TheHolds().
   }
   try {
     OpenFolder();
-    TakeFolder(LOCK_SH, kWaitingForCommit);
-    // A commit that an ended program left half done is finished before anything is read; it
-    // can have ended while this one waited for it.
-    while (h.fd >= 0 && InterruptedCommitStands()) {
-      ::flock(h.fd, LOCK_UN);
-      const bool finished = CompleteInterruptedCommits();
-      OpenFolder();
-      TakeFolder(LOCK_SH, kWaitingForCommit);
-      if (!finished) break;  // its owner still lives: no commit of its is under way
-    }
+    TakeShared();
   } catch (...) {
     CloseFolder();
     h.host = previousHost_;
@@ -161,9 +201,9 @@ DataFolderCommit::DataFolderCommit() {
   OpenFolder();
   // This process's reading hold goes first, whatever the kernel does with a conversion: two
   // programs that each wait to turn their hold into a commit's would wait for ever.
-  if (h.readers > 0 && h.fd >= 0 && !h.paused) ::flock(h.fd, LOCK_UN);
+  if (h.readers > 0 && !h.paused) Release();
   try {
-    TakeFolder(LOCK_EX, kWaitingForReaders);
+    TakeAlone();
   } catch (...) {
     if (h.readers == 0) CloseFolder();
     throw;
@@ -177,22 +217,22 @@ DataFolderCommit::~DataFolderCommit() {
   if (--h.commits > 0 || !held_) return;
   if (h.readers > 0 && !h.paused) {
     try {
-      TakeFolder(LOCK_SH, kWaitingForCommit);  // the step reads on after its commit
+      BackToShared();  // the step reads on after its commit
     } catch (const IoError&) {
       // The lock was taken a moment ago: the step ends soon without its reading hold.
-      ::flock(h.fd, LOCK_UN);
+      Release();
     }
   } else if (h.readers == 0) {
     CloseFolder();
-  } else if (h.fd >= 0) {
-    ::flock(h.fd, LOCK_UN);
+  } else {
+    Release();
   }
 }
 
 DataFolderReadingPause::DataFolderReadingPause() {
   Holds& h = TheHolds();
   if (h.readers == 0 || h.commits > 0 || h.paused || h.fd < 0) return;
-  ::flock(h.fd, LOCK_UN);
+  Release();
   paused_ = h.paused = true;
 }
 
@@ -201,10 +241,14 @@ DataFolderReadingPause::~DataFolderReadingPause() {
   Holds& h = TheHolds();
   h.paused = false;
   try {
-    TakeFolder(LOCK_SH, kWaitingForCommit);
+    TakeShared();
   } catch (const IoError&) {
     // Taken before the dialog: the step goes on, ending soon, without its reading hold.
   }
+}
+
+int DataFolderDescriptor() {
+  return TheHolds().fd;
 }
 
 void SetDataFolderWaitNotice(std::function<void(std::string_view text)> notice) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace meridax {
 
@@ -21,13 +22,14 @@ inline constexpr std::size_t kStagedNameTailBytes = 28;
 // removes (Remove()) go in the same commit. A step that fails before then (the object is
 // destroyed uncommitted) removes its temporaries and leaves every earlier file as it was.
 //
-// Commit() is all or nothing: every temporary must still be the file the step made (one
-// missing or replaced by another fails the commit before anything is replaced), each
-// replaced or removed file is kept under its temporary's name until the commit ends, and a
-// failure part way puts every file back and then throws. A commit of several files first
-// leaves a small journal in the data folder that tells the new files from the old; a process
-// killed during the renames leaves it behind, and the next reader or commit finishes that
-// commit from the temporaries before it reads or replaces anything.
+// Commit() is all or nothing, also across a killed process or a power loss, for any number
+// of programs sharing the data folder; how, and why it holds, is written down in
+// platform/COMMIT_PROTOCOL.md. In short: every temporary must still be the file the step
+// made; the new files reach the disk, then a checked journal naming them, then the targets
+// are exchanged with their temporaries under the data folder's exclusive hold; the journal's
+// removal ends the commit. A journal found standing by anyone who holds the folder belongs to
+// a commit that was interrupted, and is finished (whole: rolled forward; cut: rolled back)
+// before anything is read or replaced.
 //
 // Whose temporaries are whose is on record: before its first temporary, a StagedFiles
 // writes an owner's record in the data folder that it holds locked until its temporaries are
@@ -61,11 +63,26 @@ class StagedFiles {
 
   std::size_t size() const { return targets_.size(); }
 
-  // What a commit is about to do, for tests that fail it or end the process there:
-  // replacing (or removing) target `index` (in staged order), putting target `index` back
-  // after a failure, naming the journal once written (index 0), or once all is in place,
-  // removing what target `index` replaced. A hook that throws IoError fails that operation.
-  enum class Operation { kReplace, kRestore, kWriteJournal, kDiscard };
+  // The points of the commit protocol, for tests that fail an operation, end the process
+  // there or stop it while other programs act: about to replace (or remove) target `index`
+  // (in staged order); to put target `index` back after a failure; to write the journal
+  // (index 0); once all is in place, to remove what target `index` replaced; to sync the
+  // file systems (index 0: the new files, 1: the journal, 2: the targets before the journal
+  // goes); to remove the journal; to take the data folder (index 0 shared, 1 alone); holding
+  // it alone, to finish the interrupted journal `index` found; to take an ended owner's
+  // record for a sweep (index: its place in the listing). A hook that throws IoError fails
+  // that operation.
+  enum class Operation {
+    kReplace,
+    kRestore,
+    kWriteJournal,
+    kDiscard,
+    kSync,
+    kRemoveJournal,
+    kHoldFolder,
+    kFinishJournal,
+    kTakeRecord
+  };
   using Hook = std::function<void(Operation, std::size_t index)>;
   static void SetHookForTesting(Hook hook);
 
@@ -110,6 +127,9 @@ class StagedFiles {
   std::filesystem::path ownerRecord_;
   int ownerFd_ = -1;  // holds the record while this object has temporaries
   std::size_t committed_ = 0;
+  // When the first file of the commit under way was staged: its new files are none older
+  // (the journal says so, for a drive copied back, where no handle matches).
+  std::int64_t stagedSinceNs_ = 0;
   bool journalLeft_ = false;  // a commit that could not be undone: its temporaries stay
   bool leftovers_ = false;    // what a commit replaced could not all be removed: on record
 };
@@ -121,17 +141,47 @@ class StagedFiles {
 // than an open and a look at the file. -1 with errno on failure.
 int OpenOutputFile(const std::filesystem::path& path, int flags, std::uint64_t& size);
 
-// Finishes the commits of owners that ended during their renames, from the journals they
-// left in the data folder, then removes what every ended owner left in its folders. Every
-// program calls it as it starts; a reading hold and a commit finish such commits by
-// themselves. Throws IoError when a journal's record cannot be taken, a folder cannot be
-// listed or a file cannot be put in place; the journal then stays for the next try. Says
-// whether it finished a commit.
+// Finishes the commits that ended owners left half done, from the journals in the data
+// folder (under its exclusive hold), then removes what every ended owner left in its
+// folders. Every program calls it as it starts; a reading hold and a commit finish such
+// commits by themselves. Throws IoError when a folder cannot be listed, a file cannot be put
+// in place, or a journal cannot be read or tells new from old nowhere; the journal then stays
+// and nothing of it is removed. Says whether it finished a commit.
 bool CompleteInterruptedCommits();
 
-// Whether the data folder holds the journal of a commit whose owner has ended (or any
-// journal on record, while no commit can be under way); for the reading hold. Throws IoError
-// when the folder cannot be listed.
-bool InterruptedCommitStands();
+// For the data folder's holds (data_folder_lock.cpp).
+// Runs the test hook at a point of the protocol.
+void PassCommitPoint(StagedFiles::Operation operation, std::size_t index);
+
+// What a hold of the data folder must know of it before it reads: whether an interrupted
+// commit's journal stands, and the marks of other programs' commits that wait for the
+// readers to go (a dead program's marks are removed on the way). Throws IoError when the
+// folder cannot be listed.
+struct DataFolderLook {
+  bool journal = false;
+  std::vector<std::filesystem::path> waitingCommits;
+};
+DataFolderLook LookAtDataFolder();
+
+// Holding the data folder alone: finishes every journal that stands. Says whether there was
+// one.
+bool FinishInterruptedCommits();
+
+// The mark of a commit waiting for the readers to go, held while it waits; readers that come
+// meanwhile wait behind it. No mark where none can be made: the commit still waits.
+class CommitWaitMark {
+ public:
+  CommitWaitMark();
+  ~CommitWaitMark();
+  CommitWaitMark(const CommitWaitMark&) = delete;
+  CommitWaitMark& operator=(const CommitWaitMark&) = delete;
+
+ private:
+  std::filesystem::path path_;
+  int fd_ = -1;
+};
+
+// Whether the program that made `mark` still waits with it.
+bool CommitWaitMarkHeld(const std::filesystem::path& mark);
 
 }  // namespace meridax

@@ -167,9 +167,12 @@ class FiveTargets {
   }
   // The five targets alone, without what commits in progress have beside them.
   std::map<std::string, std::string> TargetBytes() const {
-    std::map<std::string, std::string> bytes = Bytes();
-    std::erase_if(bytes,
-                  [](const auto& file) { return file.first.find(".stage") != std::string::npos; });
+    std::map<std::string, std::string> bytes;
+    for (std::size_t i = 0; i < 5; ++i) {
+      if (FileExists(Path(i))) {
+        bytes[Path(i).lexically_relative(drive_.data()).string()] = ReadFile(Path(i));
+      }
+    }
     return bytes;
   }
   bool HasJournal() const {
@@ -633,9 +636,10 @@ TEST(DataFolderLockTest, AHalfDoneCommitThatCannotBeTakenStopsTheReaderNamingIt)
   const std::vector<Case> cases = {
       {"a user of the same group", [](const TempDrive&, const std::filesystem::path&) {}, otherUser,
        ""},
+      // A journal is finished without its record: the record stays, for a later sweep.
       {"a record no one may open",
        [](const TempDrive&, const std::filesystem::path& record) { ::chmod(record.c_str(), 0); },
-       otherUser, "読む エラー: 所有者の記録を開けません "},
+       otherUser, ""},
       {"a data folder no one may list",
        [](const TempDrive& drive, const std::filesystem::path&) {
          ::chmod(drive.data().c_str(), 0311);

@@ -935,7 +935,7 @@ TEST(WeightTablesTest, WhatARunEndedBeforeItsJournalLeftGoesWhenAProgramStarts) 
     }
     return names;
   };
-  EXPECT_EQ(left().size(), 7u);  // six tables and the journal's part
+  EXPECT_EQ(left().size(), 6u);  // six tables, ended before their journal
   CompleteInterruptedCommits();
   EXPECT_TRUE(left().empty());
   ASSERT_EQ(RunWeights(CourseKind::kDirt, out, err), 0) << err.str();
