@@ -25,12 +25,14 @@
 #include "platform/window.h"
 #include "tests/support/child_process.h"
 #include "tests/support/ended_commit.h"
+#include "tests/support/five_targets.h"
 #include "tests/support/system_faults.h"
 #include "tests/support/temp_drive.h"
 
 namespace meridax {
 namespace {
 
+using testing::FiveTargets;
 using testing::FolderBytes;
 using testing::ReadFile;
 using testing::TempDrive;
@@ -125,66 +127,6 @@ TEST(StagedFilesTest, KeepContentStartsFromTheCurrentFileAndMissingFoldersFail) 
   EXPECT_EQ(ReadFile(a), "xxxx2222");
   EXPECT_THROW(staged.Stage(drive.data() / "NOFOLDER" / "x.dat"), IoError);
 }
-
-// Five targets over two folders: three with earlier content, two new, one of them never
-// written. FolderBytes() shows every file, so a temporary, backup or journal left shows too.
-class FiveTargets {
- public:
-  FiveTargets() {
-    WriteFile(Path(0), "old A");
-    WriteFile(Path(1), "old B");
-    WriteFile(Path(3), "old D");
-  }
-  std::filesystem::path Path(std::size_t i) const {
-    static const char* const kNames[] = {"A.dat", "B.dat", "KYOSOBA/C.dat", "KYOSOBA/D.dat",
-                                         "E.dat"};
-    return drive_.data() / kNames[i];
-  }
-  void Stage(StagedFiles& staged) const {
-    for (std::size_t i = 0; i < 4; ++i) {
-      TextWriter(staged.Stage(Path(i)), TextWriter::Mode::kOutput)
-          .Raw("new ")
-          .Raw(Path(i).filename().string());
-    }
-    staged.Stage(Path(4));
-  }
-  void StageAndCommit() const {
-    StagedFiles staged;
-    Stage(staged);
-    staged.Commit();
-  }
-  std::map<std::string, std::string> Bytes() const { return FolderBytes(drive_.data()); }
-  const TempDrive& drive() const { return drive_; }
-  static std::map<std::string, std::string> Old() {
-    return {{"A.dat", "old A"}, {"B.dat", "old B"}, {"KYOSOBA/D.dat", "old D"}};
-  }
-  static std::map<std::string, std::string> New() {
-    return {{"A.dat", "new A.dat"},
-            {"B.dat", "new B.dat"},
-            {"KYOSOBA/C.dat", "new C.dat"},
-            {"KYOSOBA/D.dat", "new D.dat"},
-            {"E.dat", ""}};
-  }
-  // The five targets alone, without what commits in progress have beside them.
-  std::map<std::string, std::string> TargetBytes() const {
-    std::map<std::string, std::string> bytes;
-    for (std::size_t i = 0; i < 5; ++i) {
-      if (FileExists(Path(i))) {
-        bytes[Path(i).lexically_relative(drive_.data()).string()] = ReadFile(Path(i));
-      }
-    }
-    return bytes;
-  }
-  bool HasJournal() const {
-    for (const auto& [name, bytes] : Bytes()) {
-      if (name.starts_with("COMMIT") && name.ends_with(".journal")) return true;
-    }
-    return false;
-  }
-
- private:
-  TempDrive drive_;
-};
 
 class CommitFailureTest : public ::testing::TestWithParam<std::size_t> {
  protected:

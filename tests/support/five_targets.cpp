@@ -1,0 +1,67 @@
+#include "tests/support/five_targets.h"
+
+#include "platform/file_ops.h"
+#include "platform/text_file.h"
+
+namespace meridax::testing {
+
+FiveTargets::FiveTargets() {
+  WriteFile(Path(0), "old A");
+  WriteFile(Path(1), "old B");
+  WriteFile(Path(3), "old D");
+}
+
+std::filesystem::path FiveTargets::Path(std::size_t i) const {
+  static const char* const kNames[] = {"A.dat", "B.dat", "KYOSOBA/C.dat", "KYOSOBA/D.dat", "E.dat"};
+  return drive_.data() / kNames[i];
+}
+
+void FiveTargets::Stage(StagedFiles& staged) const {
+  for (std::size_t i = 0; i < 4; ++i) {
+    TextWriter(staged.Stage(Path(i)), TextWriter::Mode::kOutput)
+        .Raw("new ")
+        .Raw(Path(i).filename().string());
+  }
+  staged.Stage(Path(4));
+}
+
+void FiveTargets::StageAndCommit() const {
+  StagedFiles staged;
+  Stage(staged);
+  staged.Commit();
+}
+
+std::map<std::string, std::string> FiveTargets::Bytes() const {
+  return FolderBytes(drive_.data());
+}
+
+std::map<std::string, std::string> FiveTargets::Old() {
+  return {{"A.dat", "old A"}, {"B.dat", "old B"}, {"KYOSOBA/D.dat", "old D"}};
+}
+
+std::map<std::string, std::string> FiveTargets::New() {
+  return {{"A.dat", "new A.dat"},
+          {"B.dat", "new B.dat"},
+          {"KYOSOBA/C.dat", "new C.dat"},
+          {"KYOSOBA/D.dat", "new D.dat"},
+          {"E.dat", ""}};
+}
+
+std::map<std::string, std::string> FiveTargets::TargetBytes() const {
+  std::map<std::string, std::string> bytes;
+  for (std::size_t i = 0; i < 5; ++i) {
+    if (FileExists(Path(i))) {
+      bytes[Path(i).lexically_relative(drive_.data()).string()] = ReadFile(Path(i));
+    }
+  }
+  return bytes;
+}
+
+bool FiveTargets::HasJournal() const {
+  for (const auto& [name, bytes] : Bytes()) {
+    if (name.starts_with("COMMIT") && name.ends_with(".journal")) return true;
+  }
+  return false;
+}
+
+}  // namespace meridax::testing
