@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -170,7 +171,12 @@ std::filesystem::path InDataFolder(std::string_view suffix, std::string_view tai
 // system's handle of it, or where the file system has none, its device, inode and the time the
 // inode was made. Of `path` below `dir`, or of the descriptor `dir` itself for an empty path.
 // Nothing, with errno, when nothing stands there or it cannot be looked at.
-std::optional<std::string> IdentityOf(int dir, const char* path) {
+// Where the file system has no handles, a temporary also carries a random mark of its own in
+// an extended attribute, given as its first writer makes it (`mark`): inode numbers and birth
+// times are handed straight back to the next file made, another program's among them.
+constexpr const char* kMarkAttribute = "user.meridax.stage";
+
+std::optional<std::string> IdentityOf(int dir, const char* path, bool mark = false) {
   struct {
     file_handle head;
     unsigned char bytes[MAX_HANDLE_SZ];
@@ -196,6 +202,21 @@ std::optional<std::string> IdentityOf(int dir, const char* path) {
     identity +=
         ":" + std::to_string(st.stx_btime.tv_sec) + "." + std::to_string(st.stx_btime.tv_nsec);
   }
+  char value[32];
+  ssize_t n = -1;
+  if (mark) {
+    static thread_local std::mt19937_64 random{std::random_device{}()};
+    const std::string made = std::to_string(random());
+    if (::fsetxattr(dir, kMarkAttribute, made.data(), made.size(), XATTR_CREATE) == 0) {
+      identity += ":" + made;
+    }
+  } else if (*path == '\0') {
+    n = ::fgetxattr(dir, kMarkAttribute, value, sizeof value);
+  } else {
+    const std::string at = dir == AT_FDCWD ? std::string(path) : std::string();
+    n = at.empty() ? -1 : ::lgetxattr(at.c_str(), kMarkAttribute, value, sizeof value);
+  }
+  if (n > 0) identity.append(":").append(value, static_cast<std::size_t>(n));
   return identity;
 }
 
@@ -1097,7 +1118,7 @@ int OpenOutputFile(const std::filesystem::path& path, int flags, std::uint64_t& 
   // Opened again later, a temporary is checked at commit against what it was made as.
   const int fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return -1;
-  std::optional<std::string> identity = IdentityOf(fd, "");
+  std::optional<std::string> identity = IdentityOf(fd, "", /*mark=*/true);
   if (!identity) {
     const int error = errno;
     ::close(fd);

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -278,6 +279,60 @@ TEST(StagedFilesTest, ATemporaryGoneOrReplacedFailsTheCommitBeforeAnythingIsRepl
   std::filesystem::remove(temp);
   EXPECT_THROW(staged.Commit(), IoError);
   EXPECT_EQ(ReadFile(a), "old a");
+}
+
+// Where the file system has no handles, a file that another program made under a
+// temporary's name (the inode number and birth time handed straight back) is still not the
+// step's; the step's own commit, and one killed in its exchanges, go through as ever.
+TEST(StagedFilesTest, WithoutFileHandlesAFileMadeAgainUnderATemporarysNameIsStillTold) {
+  const FiveTargets t;
+  const auto statusFile = t.drive().root() / "status";
+  testing::ChildProcess child([&](testing::ChildProcess&) {
+    testing::FailSystemCall(SYS_name_to_handle_at, EOPNOTSUPP);
+    std::string status;
+    {
+      StagedFiles staged;
+      t.Stage(staged);
+      const auto temp = staged.Stage(t.Path(0), /*keepContent=*/true);
+      struct stat before {};
+      ::stat(temp.c_str(), &before);
+      // Made again at once, within the clock tick of the temporary's making.
+      ::unlink(temp.c_str());
+      ::close(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666));
+      struct stat after {};
+      ::stat(temp.c_str(), &after);
+      status = before.st_ino == after.st_ino ? "same inode" : "another inode";
+      try {
+        staged.Commit();
+        status += ", committed";
+      } catch (const IoError& e) {
+        status += std::string(", ") + e.what();
+      }
+    }
+    if (t.TargetBytes() != FiveTargets::Old()) status += ", replaced";
+    t.StageAndCommit();
+    if (t.TargetBytes() != FiveTargets::New()) status += ", not committed";
+    WriteFile(statusFile, status);
+  });
+  ASSERT_EQ(child.Wait(), 0);
+  const std::string status = ReadFile(statusFile);
+  EXPECT_NE(status.find("一時ファイルが置き換えられています"), std::string::npos) << status;
+  EXPECT_EQ(status.find(", replaced"), std::string::npos) << status;
+  EXPECT_EQ(status.find("not committed"), std::string::npos) << status;
+
+  const FiveTargets killed;
+  ASSERT_TRUE(testing::EndProcessDuringCommit(
+      [&] {
+        testing::FailSystemCall(SYS_name_to_handle_at, EOPNOTSUPP);
+        killed.StageAndCommit();
+      },
+      StagedFiles::Operation::kReplace, 2));
+  testing::ChildProcess recovery([](testing::ChildProcess&) {
+    testing::FailSystemCall(SYS_name_to_handle_at, EOPNOTSUPP);
+    CompleteInterruptedCommits();
+  });
+  ASSERT_EQ(recovery.Wait(), 0);
+  EXPECT_EQ(killed.Bytes(), FiveTargets::New());
 }
 
 // What ended owners left goes with the next file staged, in whichever folder they left it;
