@@ -710,21 +710,24 @@ std::optional<std::string> HexIdentityOf(const std::filesystem::path& path) {
   return Hex(*identity);
 }
 
-bool SameBytes(const std::filesystem::path& a, const std::filesystem::path& b) {
-  const auto read = [](const std::filesystem::path& path) {
-    const int fd = OpenRegular(path, O_RDONLY, std::numeric_limits<off_t>::max(), nullptr);
-    if (fd < 0) throw IoError("読めません", path, errno);
-    std::string bytes;
-    try {
-      bytes = ReadWhole(fd, path);
-    } catch (...) {
-      ::close(fd);
-      throw;
-    }
+// The whole of a regular file; nothing when nothing stands there. Throws IoError(`failure`).
+std::optional<std::string> ReadRegular(const std::filesystem::path& path, const char* failure) {
+  const int fd = OpenRegular(path, O_RDONLY, std::numeric_limits<off_t>::max(), nullptr);
+  if (fd < 0 && errno == ENOENT) return std::nullopt;
+  if (fd < 0) throw IoError(failure, path, errno);
+  std::string bytes;
+  try {
+    bytes = ReadWhole(fd, path);
+  } catch (...) {
     ::close(fd);
-    return bytes;
-  };
-  return read(a) == read(b);
+    throw;
+  }
+  ::close(fd);
+  return bytes;
+}
+
+bool SameBytes(const std::filesystem::path& a, const std::filesystem::path& b) {
+  return ReadRegular(a, "読めません") == ReadRegular(b, "読めません");
 }
 
 // Whether the temporary (not the target) holds the new file of a journal's target. Where no
@@ -758,18 +761,9 @@ std::optional<bool> NewFileIsTemporary(const JournalEntry& entry, const Journal&
 // staying and nothing removed, when it cannot be read, is an earlier version's or a target's
 // new file cannot be told from its old one; also when a file cannot be put in place.
 void FinishJournal(const std::filesystem::path& path, std::string_view suffix) {
-  const int fd = OpenRegular(path, O_RDONLY, std::numeric_limits<off_t>::max(), nullptr);
-  if (fd < 0 && errno == ENOENT) return;
-  if (fd < 0) throw IoError("コミットの記録が読めません", path, errno);
-  std::string text;
-  try {
-    text = ReadWhole(fd, path);
-  } catch (...) {
-    ::close(fd);
-    throw;
-  }
-  ::close(fd);
-  const Journal journal = ParseJournal(text, suffix);
+  const std::optional<std::string> text = ReadRegular(path, "コミットの記録が読めません");
+  if (!text) return;
+  const Journal journal = ParseJournal(*text, suffix);
   if (journal.otherVersion) throw IoError("コミットの記録が読めません", path);
   Finishing finishing;
   for (const JournalFolder& f : journal.folders) {

@@ -223,7 +223,6 @@ TEST(CommitProtocolTest, ADriveMovedOrCopiedIsFinishedWhereItIsNow) {
         testing::EndProcessDuringCommit([&] { t.StageAndCommit(); }, Operation::kReplace, at));
     const std::filesystem::path root = t.drive().root();
     const std::filesystem::path moved = root.string() + "-moved";
-    const std::filesystem::path copied = root.string() + "-copied";
 
     // Moved: renamed while no program ran, reached by its new name.
     std::filesystem::rename(root, moved);
@@ -234,44 +233,40 @@ TEST(CommitProtocolTest, ADriveMovedOrCopiedIsFinishedWhereItIsNow) {
     std::filesystem::rename(moved, root);
     SetDriveRoot(root);
   }
-  for (const bool beside : {true, false}) {
-    SCOPED_TRACE(beside ? "a copy beside the original" : "copied back");
-    const FiveTargets t;
+  // Killed in its exchanges, then copied beside itself, or copied and restored from the copy
+  // (every file a new one to the file system); the copy's root.
+  const auto killAndCopy = [&copy](const FiveTargets& t, bool restore) {
     AgeOldFiles(t);
-    ASSERT_TRUE(
+    EXPECT_TRUE(
         testing::EndProcessDuringCommit([&] { t.StageAndCommit(); }, Operation::kReplace, 2));
     const std::filesystem::path root = t.drive().root();
     const std::filesystem::path other = root.string() + "-copy";
     copy(root, other);
-    if (!beside) {
-      // Restored from the copy: every file is a new one to the file system.
-      std::filesystem::remove_all(root);
-      std::filesystem::rename(other, root);
-    }
+    if (!restore) return other;
+    std::filesystem::remove_all(root);
+    std::filesystem::rename(other, root);
+    return root;
+  };
+  for (const bool beside : {true, false}) {
+    SCOPED_TRACE(beside ? "a copy beside the original" : "copied back");
+    const FiveTargets t;
+    const std::filesystem::path root = killAndCopy(t, !beside);
     const auto before = t.Bytes();
-    SetDriveRoot(beside ? other : root);
-    CompleteInterruptedCommits();
-    const std::filesystem::path data = (beside ? other : root) / "MERIDAXPROJECT";
-    EXPECT_EQ(testing::FolderBytes(data), FiveTargets::New());
     SetDriveRoot(root);
+    CompleteInterruptedCommits();
+    EXPECT_EQ(testing::FolderBytes(root / "MERIDAXPROJECT"), FiveTargets::New());
+    SetDriveRoot(t.drive().root());
     if (beside) {
       EXPECT_EQ(t.Bytes(), before);  // the original untouched, still to be finished
       CompleteInterruptedCommits();
       EXPECT_EQ(t.Bytes(), FiveTargets::New());
-      std::filesystem::remove_all(other);
+      std::filesystem::remove_all(root);
     }
   }
   {
     SCOPED_TRACE("copied back, an old file dated after the commit began");
     const FiveTargets t;
-    AgeOldFiles(t);
-    ASSERT_TRUE(
-        testing::EndProcessDuringCommit([&] { t.StageAndCommit(); }, Operation::kReplace, 2));
-    const std::filesystem::path root = t.drive().root();
-    const std::filesystem::path other = root.string() + "-copy";
-    copy(root, other);
-    std::filesystem::remove_all(root);
-    std::filesystem::rename(other, root);
+    killAndCopy(t, true);
     ::utimes(t.Path(3).c_str(), nullptr);  // D's old file, not yet exchanged, touched now
     const auto before = t.Bytes();
     std::string what;
