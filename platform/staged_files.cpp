@@ -440,6 +440,15 @@ int CreateHeldFile(const std::filesystem::path& record, std::string_view header)
     ::unlink(record.c_str());
     throw;
   }
+  // A sweep that took it before its lock took it for a record cut by a power loss, and
+  // removed it: another name is taken.
+  struct stat held {
+  }, named{};
+  if (::fstat(fd, &held) != 0 || ::stat(record.c_str(), &named) != 0 ||
+      held.st_dev != named.st_dev || held.st_ino != named.st_ino) {
+    ::close(fd);
+    return -1;
+  }
   return fd;
 }
 
@@ -578,10 +587,14 @@ class EndedOwner {
       return std::nullopt;
     }
     const std::string text = ReadWhole(fd, record);
-    // The header and suffix come first; a record without them was never complete, and so
-    // never had a temporary of its own.
-    Lines lines(text);
-    if (lines.Next() != kOwnerHeader || lines.Next() != suffix) return std::nullopt;
+    // The header and suffix come first. A record cut short of them (a power loss before its
+    // bytes reached the disk) is still ours, its folders unknown; anything else is the user's.
+    const std::string head = std::string(kOwnerHeader) + "\n" + std::string(suffix) + "\n";
+    if (!text.starts_with(head)) {
+      if (!head.starts_with(text)) return std::nullopt;
+      return std::optional<EndedOwner>(std::move(owner));
+    }
+    Lines lines(std::string_view(text).substr(head.size()));
     while (const auto folder = lines.Next()) {
       if (!folder->empty()) owner.folders_.push_back(FromData(*folder));
     }
@@ -598,11 +611,27 @@ class EndedOwner {
   }
 
   // Removes what the owner left in its folders, then its record; what cannot be removed
-  // keeps the record for a later sweep.
+  // keeps the record for a later sweep. The data folder and its sub-folders are looked into
+  // too: the folders a power loss took off the end of the record are among them.
   void Sweep(std::string_view suffix) {
     bool clean = true;
-    folders_.push_back(DataPath());  // its journal parts and marks
+    std::vector<std::filesystem::path> folders = {DataPath()};
+    try {
+      ForEachName(DataPath(), [&](const dirent64& entry) {
+        const std::string_view name(entry.d_name);
+        if (entry.d_type == DT_DIR && name != "." && name != "..") {
+          folders.push_back(DataPath() / name);
+        }
+      });
+    } catch (const IoError&) {
+      clean = false;
+    }
     for (const auto& folder : folders_) {
+      if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+        folders.push_back(folder);
+      }
+    }
+    for (const auto& folder : folders) {
       std::vector<std::string> names;
       try {
         names = TaggedNames(folder);
