@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs steps of the road side by side with two builds on one prepared drive, alternating, and
-# prints for each run the wall time and the system calls made (strace -c -f), so that a
+# prints for each run the wall time and the system calls made (strace -c -f), the syncs among
+# them (syncfs, fsync, fdatasync) apart, so that a
 # change to what every step runs (the commit, the readers' hold, file writing) is compared
 # with the commit before on the same disk.
 #
@@ -38,7 +39,7 @@ done
 pipeline=$root/scripts/run-pipeline.sh
 mapfile -t captions < <("$pipeline" --build "$after" --print-steps | cut -d'|' -f1)
 
-printf 'step\tbuild\trun\twall s\tsystem calls\n'
+printf 'step\tbuild\trun\twall s\tsystem calls\tsyncs\n'
 for step in $steps; do
   for run in $(seq 1 "$runs"); do
     for build in "$before" "$after"; do
@@ -46,15 +47,17 @@ for step in $steps; do
       "$pipeline" --build "$build" --drive "$drive" --step "$step" >/dev/null
       end=$(date +%s%N)
       calls=-
+      syncs=-
       if [ "$run" = 1 ]; then  # counted apart: tracing slows the step
         out=$(mktemp)
         strace -c -f -o "$out" "$pipeline" --build "$build" --drive "$drive" --step "$step" >/dev/null
         calls=$(awk '$NF == "total" { print $4 }' "$out")
+        syncs=$(awk '$NF ~ /^(syncfs|fsync|fdatasync)$/ { n += $4 } END { print n + 0 }' "$out")
         rm -f "$out"
       fi
       ms=$(((end - start) / 1000000))
-      printf '%s\t%s\t%s\t%d.%02d\t%s\n' "${captions[step - 1]}" "$build" "$run" \
-        $((ms / 1000)) $((ms % 1000 / 10)) "$calls"
+      printf '%s\t%s\t%s\t%d.%02d\t%s\t%s\n' "${captions[step - 1]}" "$build" "$run" \
+        $((ms / 1000)) $((ms % 1000 / 10)) "$calls" "$syncs"
     done
   done
 done

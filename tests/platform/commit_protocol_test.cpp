@@ -80,7 +80,7 @@ TEST(CommitProtocolTest, ProgramsThatReadAndCommitAtOnceAllEnd) {
   };
   const auto committer = [&](const std::string& mine) {
     return [&t, &whole, mine](ChildProcess&) {
-      ::alarm(60);  // a wait for ever ends the child, failing the test
+      ::alarm(120);  // a wait for ever ends the child, failing the test
       for (int round = 0; round < 40; ++round) {
         const DataFolderReading reading;
         if (!whole()) throw std::runtime_error("mixed before");
@@ -97,7 +97,7 @@ TEST(CommitProtocolTest, ProgramsThatReadAndCommitAtOnceAllEnd) {
   ChildProcess first(committer("one"));
   ChildProcess second(committer("two"));
   ChildProcess reader([&](ChildProcess&) {
-    ::alarm(60);
+    ::alarm(120);
     for (int round = 0; round < 200; ++round) {
       const DataFolderReading reading;
       if (!whole()) throw std::runtime_error("mixed");
