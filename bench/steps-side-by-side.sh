@@ -43,6 +43,8 @@ printf 'step\tbuild\trun\twall s\tsystem calls\tsyncs\n'
 for step in $steps; do
   for run in $(seq 1 "$runs"); do
     for build in "$before" "$after"; do
+      # Nothing of the run before left to write: a build that syncs would wait for it too.
+      sync
       start=$(date +%s%N)
       "$pipeline" --build "$build" --drive "$drive" --step "$step" >/dev/null
       end=$(date +%s%N)
