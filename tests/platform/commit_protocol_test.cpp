@@ -301,6 +301,26 @@ TEST(CommitProtocolTest, AnEmptyOrCutJournalRollsBackAndStopsNothing) {
   }
 }
 
+// A commit killed after it put a removed file aside: a file the user then made under that
+// name is not the commit's to remove.
+TEST(CommitProtocolTest, ARemovalFinishedLaterLeavesAFileMadeSinceUnderItsName) {
+  const FiveTargets t;
+  ASSERT_TRUE(testing::EndProcessDuringCommit(
+      [&] {
+        StagedFiles staged;
+        TextWriter(staged.Stage(t.Path(0)), TextWriter::Mode::kOutput).Raw("new A.dat");
+        staged.Remove(t.Path(1));
+        staged.Commit();
+      },
+      Operation::kSync, 2));
+  ASSERT_FALSE(std::filesystem::exists(t.Path(1)));
+  testing::WriteFile(t.Path(1), "the user's");
+  CompleteInterruptedCommits();
+  EXPECT_EQ(t.Bytes(),
+            (std::map<std::string, std::string>{
+                {"A.dat", "new A.dat"}, {"B.dat", "the user's"}, {"KYOSOBA/D.dat", "old D"}}));
+}
+
 // The new files, then the journal, reach the disk before the first exchange, and the
 // exchanges before the journal goes; a sync that fails fails the commit, which replaces
 // nothing.
