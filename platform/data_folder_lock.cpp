@@ -58,13 +58,20 @@ void CloseFolder() {
   h.fd = -1;
 }
 
+// A moment of a wait, the window repainting meanwhile.
+void WaitAMoment() {
+  Holds& h = TheHolds();
+  if (h.host) h.host->ProcessEvents();
+  const timespec pause{0, 10'000'000};
+  ::nanosleep(&pause, nullptr);
+}
+
 // Takes `fd` shared or alone, waiting while another program holds it against that; `before`
 // runs once before the first wait. A lock that cannot be taken at all (a file system without
 // them) stops the step: without it nothing keeps a reader from another program's half-done
 // commit.
 template <typename Before>
 void Take(int fd, int operation, std::string_view waiting, Before&& before) {
-  Holds& h = TheHolds();
   bool said = false;
   for (;;) {
     if (::flock(fd, operation | LOCK_NB) == 0) return;
@@ -75,9 +82,7 @@ void Take(int fd, int operation, std::string_view waiting, Before&& before) {
       before();
       Say(waiting);
     }
-    if (h.host) h.host->ProcessEvents();
-    const timespec pause{0, 10'000'000};
-    ::nanosleep(&pause, nullptr);
+    WaitAMoment();
   }
 }
 
@@ -98,14 +103,9 @@ void TakeAlone() {
 
 // Waits, holding nothing, until no commit that marked its wait waits any more.
 void WaitBehind(const std::vector<std::filesystem::path>& marks) {
-  Holds& h = TheHolds();
   Say(kWaitingForCommit);
   for (const auto& mark : marks) {
-    while (CommitWaitMarkHeld(mark)) {
-      if (h.host) h.host->ProcessEvents();
-      const timespec pause{0, 10'000'000};
-      ::nanosleep(&pause, nullptr);
-    }
+    while (CommitWaitMarkHeld(mark)) WaitAMoment();
   }
 }
 

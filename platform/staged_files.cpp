@@ -212,9 +212,8 @@ std::optional<std::string> IdentityOf(int dir, const char* path, bool mark = fal
     }
   } else if (*path == '\0') {
     n = ::fgetxattr(dir, kMarkAttribute, value, sizeof value);
-  } else {
-    const std::string at = dir == AT_FDCWD ? std::string(path) : std::string();
-    n = at.empty() ? -1 : ::lgetxattr(at.c_str(), kMarkAttribute, value, sizeof value);
+  } else if (dir == AT_FDCWD) {
+    n = ::lgetxattr(path, kMarkAttribute, value, sizeof value);
   }
   if (n > 0) identity.append(":").append(value, static_cast<std::size_t>(n));
   return identity;
@@ -402,6 +401,15 @@ void WriteAll(int fd, std::string_view bytes, const std::filesystem::path& path)
   }
 }
 
+// Whether the file held open as `fd` is still the one under `path`: a sweep may have removed
+// it, and the name may stand for another file by now.
+bool StillNamed(int fd, const std::filesystem::path& path) {
+  struct stat held {
+  }, named{};
+  return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
 // Creates a file held locked (an owner's record, a commit's mark), with its first lines; -1
 // when a file of that name stands already. Unnamed until then where the file system allows it, so
 // that no sweep ever sees it unheld; else named first and taken at once, and a sweep that comes
@@ -442,10 +450,7 @@ int CreateHeldFile(const std::filesystem::path& record, std::string_view header)
   }
   // A sweep that took it before its lock took it for a record cut by a power loss, and
   // removed it: another name is taken.
-  struct stat held {
-  }, named{};
-  if (::fstat(fd, &held) != 0 || ::stat(record.c_str(), &named) != 0 ||
-      held.st_dev != named.st_dev || held.st_ino != named.st_ino) {
+  if (!StillNamed(fd, record)) {
     ::close(fd);
     return -1;
   }
@@ -580,12 +585,7 @@ class EndedOwner {
       if (errno != EINTR) return std::nullopt;
     }
     // Taken after another sweep removed it: the name may stand for a new record by now.
-    struct stat held {
-    }, named{};
-    if (::fstat(fd, &held) != 0 || ::stat(record.c_str(), &named) != 0 ||
-        held.st_dev != named.st_dev || held.st_ino != named.st_ino) {
-      return std::nullopt;
-    }
+    if (!StillNamed(fd, record)) return std::nullopt;
     const std::string text = ReadWhole(fd, record);
     // The header and suffix come first. A record cut short of them (a power loss before its
     // bytes reached the disk) is still ours, its folders unknown; anything else is the user's.

@@ -102,8 +102,8 @@ class StagedFiles {
     bool opened = false;     // the temporary stands, made by its first writer or a copy
     bool madeEmpty = false;  // never written: made empty by the commit
     // Of the temporary, once opened: the file system's handle of it (inode and generation, so
-    // that a number freed and taken again still differs), or where it has none, its inode
-    // and when that was made.
+    // that a number freed and taken again still differs), or where it has none, its inode,
+    // when that was made and the random mark its writer gave it.
     std::string identity;
     Done done = Done::kNothing;
     bool replaced = false;  // for a backup kept the old way: the new file is in place
