@@ -204,9 +204,9 @@ TEST(WeightTablesTest, AdditiveSpeedsAreReproducedBySummedWeights) {
   std::ostringstream out, err;
   ASSERT_EQ(RunWeights(CourseKind::kTurf, out, err), 0) << err.str();
   // Without noise the smallest ridge predicts held-out runs best.
-  EXPECT_NE(
-      out.str().find("Siba Agari: runs used 600, ridge 1, R² 1.0000 (held-out 1.0000), RMSE 0.00"),
-      std::string::npos)
+  EXPECT_NE(out.str().find(
+                "Siba Agari: 使用した出走 600, リッジ 1, R² 1.0000 (交差検証 1.0000), RMSE 0.00"),
+            std::string::npos)
       << out.str();
 
   const CategoryTableFiles files = CategoryTableFilesOf(CourseKind::kTurf);
@@ -267,9 +267,10 @@ TEST(WeightTablesTest, ItemsWithoutCategoriesLeaveTheMeanToTheOthers) {
     std::ostringstream out, err;
     ASSERT_EQ(RunWeights(CourseKind::kDirt, out, err), 0) << err.str();
     if (c.constant) {
-      EXPECT_NE(out.str().find("Dirt Agari: runs used 600, ridge 1, R² - (held-out -), RMSE 0.0000 "
-                               "(held-out 0.0000) km/h\n"),
-                std::string::npos)
+      EXPECT_NE(
+          out.str().find("Dirt Agari: 使用した出走 600, リッジ 1, R² - (交差検証 -), RMSE 0.0000 "
+                         "(交差検証 0.0000) km/h\n"),
+          std::string::npos)
           << out.str();
     }
     const Categorisation cs = ReadCategorisation(CourseKind::kDirt);
@@ -367,9 +368,9 @@ TEST(WeightTablesTest, AnEmptyCategorisationGivesEmptyTables) {
   WriteCategorisation(CourseKind::kJump, {});
   std::ostringstream out, err;
   ASSERT_EQ(RunWeights(CourseKind::kJump, out, err), 0) << err.str();
-  EXPECT_NE(
-      out.str().find("Shog Soha: runs used 0, ridge -, R² - (held-out -), RMSE - (held-out -)\n"),
-      std::string::npos)
+  EXPECT_NE(out.str().find(
+                "Shog Soha: 使用した出走 0, リッジ -, R² - (交差検証 -), RMSE - (交差検証 -)\n"),
+            std::string::npos)
       << out.str();
   const CategoryTableFiles files = CategoryTableFilesOf(CourseKind::kJump);
   EXPECT_EQ(Items(files.totals), std::vector<std::string>(kFactorItemCount, "0"));
@@ -543,29 +544,32 @@ TEST(WeightTablesTest, TheFiguresLineShowsEachFigureOrADash) {
   const std::vector<Case> cases = {
       {CourseKind::kTurf, SpeedFigureKind::kAgari,
        fit(22402, 10, {0.42816, 1.45094}, {0.379249, 1.511751}),
-       "Siba Agari: runs used 22402, ridge 10, R² 0.4282 (held-out 0.3792), RMSE 1.4509 "
-       "(held-out 1.5118) km/h"},
+       "Siba Agari: 使用した出走 22402, リッジ 10, R² 0.4282 (交差検証 0.3792), RMSE 1.4509 "
+       "(交差検証 1.5118) km/h"},
       {CourseKind::kDirt, SpeedFigureKind::kPace, fit(90, 100, {-0.2, 12.5}, {-1.25, 20}),
-       "Dirt Pace: runs used 90, ridge 100, R² -0.2000 (held-out -1.2500), RMSE 12.5000 "
-       "(held-out 20.0000) km/h"},
+       "Dirt Pace: 使用した出走 90, リッジ 100, R² -0.2000 (交差検証 -1.2500), RMSE 12.5000 "
+       "(交差検証 20.0000) km/h"},
       // No run used: nothing fitted.
       {CourseKind::kJump, SpeedFigureKind::kSoha, fit(0, std::nullopt, {}, {}),
-       "Shog Soha: runs used 0, ridge -, R² - (held-out -), RMSE - (held-out -)"},
+       "Shog Soha: 使用した出走 0, リッジ -, R² - (交差検証 -), RMSE - (交差検証 -)"},
       // Fewer runs than folds: no held-out figures.
       {CourseKind::kJump, SpeedFigureKind::kAgari, fit(4, 1, {0.9, 0.1}, {}),
-       "Shog Agari: runs used 4, ridge 1, R² 0.9000 (held-out -), RMSE 0.1000 (held-out -) km/h"},
+       "Shog Agari: 使用した出走 4, リッジ 1, R² 0.9000 (交差検証 -), RMSE 0.1000 (交差検証 -) "
+       "km/h"},
       // No spread in the speeds: no R².
       {CourseKind::kTurf, SpeedFigureKind::kSoha, fit(8, 1, {std::nullopt, 0}, {std::nullopt, 0}),
-       "Siba Soha: runs used 8, ridge 1, R² - (held-out -), RMSE 0.0000 (held-out 0.0000) km/h"},
+       "Siba Soha: 使用した出走 8, リッジ 1, R² - (交差検証 -), RMSE 0.0000 (交差検証 0.0000) "
+       "km/h"},
       {CourseKind::kTurf, SpeedFigureKind::kPace, fit(800, 3, {0.5, 1}, {0.4, 1.25}, false),
-       "Siba Pace: runs used 800, ridge 3, R² 0.5000 (held-out 0.4000), RMSE 1.0000 (held-out "
-       "1.2500) km/h (a solve stopped after 5000 iterations)"},
+       "Siba Pace: 使用した出走 800, リッジ 3, R² 0.5000 (交差検証 0.4000), RMSE 1.0000 (交差検証 "
+       "1.2500) km/h (解法が反復 5000 回で止まりました)"},
       // A figure that is not a number is not defined either.
       {CourseKind::kDirt, SpeedFigureKind::kSoha,
        fit(9, 1, {-HUGE_VAL, HUGE_VAL}, {std::nan(""), std::nan("")}),
-       "Dirt Soha: runs used 9, ridge 1, R² - (held-out -), RMSE - (held-out -)"},
+       "Dirt Soha: 使用した出走 9, リッジ 1, R² - (交差検証 -), RMSE - (交差検証 -)"},
       {CourseKind::kDirt, SpeedFigureKind::kAgari, fit(9, 1, {0.5, 1}, {-HUGE_VAL, HUGE_VAL}),
-       "Dirt Agari: runs used 9, ridge 1, R² 0.5000 (held-out -), RMSE 1.0000 (held-out -) km/h"},
+       "Dirt Agari: 使用した出走 9, リッジ 1, R² 0.5000 (交差検証 -), RMSE 1.0000 (交差検証 -) "
+       "km/h"},
   };
   for (const Case& c : cases) EXPECT_EQ(FigureLine(c.kind, c.figure, c.fit), c.line);
 }
@@ -646,79 +650,80 @@ TEST(WeightTablesTest, RefusedInputsLeaveTheEarlierTables) {
   };
   const std::vector<Case> cases = {
       {"missing totals", [&] { std::filesystem::remove(totals()); },
-       "QA1SibaTotalData201901N2025.dat is missing: run the categorisation of Siba first"},
+       "QA1SibaTotalData201901N2025.dat): 先に「芝カテゴリー化」を実行してください"},
       {"missing data file", [&] { std::filesystem::remove(soha()); },
-       "QA1SibaSohaData201901N2025.dat is missing"},
+       "QA1SibaSohaData201901N2025.dat): 先に「芝カテゴリー化」を実行してください"},
       {"missing counts",
        [&] { std::filesystem::remove(DataPath(ItemCategoryCountFileName(kind))); },
-       "SibaItemCategoryCount201901N2025.dat is missing"},
+       "SibaItemCategoryCount201901N2025.dat): 先に「芝カテゴリー化」を実行してください"},
       {"a folder for the totals", [&] { folder(totals()); },
-       "QA1SibaTotalData201901N2025.dat is a folder, not a file"},
+       "QA1SibaTotalData201901N2025.dat): ファイルの場所にフォルダがあります"},
       {"a folder for a data file", [&] { folder(agari()); },
-       "QA1SibaAgariData201901N2025.dat is a folder, not a file"},
+       "QA1SibaAgariData201901N2025.dat): ファイルの場所にフォルダがあります"},
       {"a totals file that cannot be read",
        [&] {
          std::filesystem::remove(totals());
          std::filesystem::create_symlink(totals().filename(), totals());
        },
-       "QA1SibaTotalData201901N2025.dat cannot be read: シンボリックリンクが循環しています"},
+       "QA1SibaTotalData201901N2025.dat): シンボリックリンクが循環しています"},
       {"data of another categorisation", [&] { ReplaceLine(agari(), 1, "3,30"); },
-       "QA1SibaAgariData201901N2025.dat, lines 1 to 31: differ from the totals file's"},
+       "QA1SibaAgariData201901N2025.dat) の 1～31 行目: QA1SibaTotalData201901N2025.dat "
+       "と違います"},
       {"category out of range",
        [&] {
          std::string text = ReadFile(soha());
          text.replace(text.rfind(",2,"), 3, ",9,");
          WriteFile(soha(), text);
        },
-       "QA1SibaSohaData201901N2025.dat, line 43: record 12 has category 9 of item 29, whose "
-       "categories are 1 to 2"},
+       "QA1SibaSohaData201901N2025.dat) の 43 行目: レコード 12 の項目 29 の分類が 9 です "
+       "(分類は 1 から 2)"},
       // The categorisation finds every record's code among its item's categories.
       {"category 0 of an item of categories",
        [&] { ReplaceLine(agari(), 33, "62,0," + Line(agari(), 33).substr(5)); },
-       "QA1SibaAgariData201901N2025.dat, line 33: record 2 has category 0 of item 1, whose "
-       "categories are 1 to 1"},
+       "QA1SibaAgariData201901N2025.dat) の 33 行目: レコード 2 の項目 1 の分類が 0 です "
+       "(分類は 1 から 1)"},
       {"a category too few on a line",
        [&] {
          const std::string line = Line(agari(), 35);
          ReplaceLine(agari(), 35, line.substr(0, line.size() - 2));
        },
-       "QA1SibaAgariData201901N2025.dat, line 35: the line ends after record 4's category of item "
-       "29"},
+       "QA1SibaAgariData201901N2025.dat) の 35 行目: レコード 4 の項目 29 の分類の後で行が"
+       "終わっています"},
       {"a category too many on a line", [&] { ReplaceLine(agari(), 35, Line(agari(), 35) + ",1"); },
-       "QA1SibaAgariData201901N2025.dat, line 35: the line goes on after record 4's category of "
-       "item 30"},
+       "QA1SibaAgariData201901N2025.dat) の 35 行目: レコード 4 の項目 30 の分類の後も行が"
+       "続いています"},
       {"a line short",
        [&] {
          std::string text = ReadFile(agari());
          WriteFile(agari(), text.substr(0, text.rfind("\r\n", text.size() - 3) + 2));
        },
-       "QA1SibaAgariData201901N2025.dat, line 43: the file ends before the speed of record 12"},
+       "QA1SibaAgariData201901N2025.dat) の 43 行目: レコード 12 の速度の前でファイルが終わって"
+       "います"},
       {"a data file whose last line is cut", [&] { cut(agari(), 2); },
-       "QA1SibaAgariData201901N2025.dat, line 43: the file ends in this line, with no line end "
-       "after record 12's "
-       "category of item 30"},
+       "QA1SibaAgariData201901N2025.dat) の 43 行目: レコード 12 の項目 30 の分類の後に改行が"
+       "なく、この行でファイルが終わっています"},
       {"speed not a number",
        [&] {
          std::string text = ReadFile(agari());
          text.replace(text.find("\r\n60,") + 2, 2, "6x");
          WriteFile(agari(), text);
        },
-       "QA1SibaAgariData201901N2025.dat, line 32: the speed of record 1 is not a number: 6x"},
+       "QA1SibaAgariData201901N2025.dat) の 32 行目: レコード 1 の速度が数値ではありません: 6x"},
       // No horse runs that fast: such a speed comes from a damaged file.
       {"a speed of 1000 km/h",
        [&] { ReplaceLine(agari(), 32, "1000" + Line(agari(), 32).substr(2)); },
-       "QA1SibaAgariData201901N2025.dat, line 32: the speed of record 1 is 1000 km/h, not below "
-       "1000 as a horse's"},
+       "QA1SibaAgariData201901N2025.dat) の 32 行目: レコード 1 の速度が 1000 km/h です "
+       "(馬の速度は 1000 未満)"},
       {"the largest single-precision speed",
        [&] { ReplaceLine(soha(), 37, "3.4e38" + Line(soha(), 37).substr(4)); },
-       "QA1SibaSohaData201901N2025.dat, line 37: the speed of record 6 is 3.4e38 km/h"},
+       "QA1SibaSohaData201901N2025.dat) の 37 行目: レコード 6 の速度が 3.4e38 km/h です"},
       {"a huge total", [&] { ReplaceLine(totals(), 2, "2000000000"); },
-       "QA1SibaTotalData201901N2025.dat, line 2: item 1 has 2000000000 categories, more than "
-       "the 6000 a category window loads"},
+       "QA1SibaTotalData201901N2025.dat) の 2 行目: 項目 1 の分類の数 2000000000 が"
+       "カテゴリーウィンドウの表の行数 6000 を超えます"},
       {"a total the window cannot load", [&] { ReplaceLine(totals(), 31, "6001"); },
-       "QA1SibaTotalData201901N2025.dat, line 31: item 30 has 6001 categories"},
+       "QA1SibaTotalData201901N2025.dat) の 31 行目: 項目 30 の分類の数 6001 が"},
       {"the head on two lines", [&] { ReplaceLine(totals(), 1, "12\r\n30"); },
-       "QA1SibaTotalData201901N2025.dat, line 1: the line ends after the record count"},
+       "QA1SibaTotalData201901N2025.dat) の 1 行目: レコード数の後で行が終わっています"},
       // No table could take the mean.
       {"records without a category",
        [&] {
@@ -726,7 +731,7 @@ TEST(WeightTablesTest, RefusedInputsLeaveTheEarlierTables) {
          for (int k = 1; k <= kFactorItemCount; ++k) all.insert(k);
          WriteCategorisation(kind, AdditiveRuns(), all);
        },
-       "QA1SibaTotalData201901N2025.dat, lines 2 to 31: no item has a category"},
+       "QA1SibaTotalData201901N2025.dat) の 2～31 行目: 分類のある項目がない"},
       {"a huge record count in every head",
        [&] {
          for (const auto& path :
@@ -735,22 +740,22 @@ TEST(WeightTablesTest, RefusedInputsLeaveTheEarlierTables) {
            ReplaceLine(path, 1, "2147483647,30");
          }
        },
-       "QA1SibaAgariData201901N2025.dat, line 44: the file ends before the speed of record 13"},
+       "QA1SibaAgariData201901N2025.dat) の 44 行目: レコード 13 の速度の前でファイルが終わって"
+       "います"},
       {"a category too many", [&] { WriteFile(codes(), ReadFile(codes()) + "\"Z\"\r\n"); },
-       "SibaItemCategory201901N2025.dat, line 34: the file goes on past the 33 categories of the "
-       "totals file"},
+       "SibaItemCategory201901N2025.dat) の 34 行目: QA1SibaTotalData201901N2025.dat の 33 個の"
+       "分類の後もファイルが続いています"},
       // The code of the last category without its line end.
       {"a code file cut by its line end", [&] { cut(codes(), 2); },
-       "SibaItemCategory201901N2025.dat, line 33: the file ends in this line, with no line end "
-       "after the code of "
-       "category 1 of item 30"},
+       "SibaItemCategory201901N2025.dat) の 33 行目: 項目 30 の分類 1 のコードの後に改行が"
+       "なく、この行でファイルが終わっています"},
       // Into the line before: "M2" of item 29 with its closing quote or without.
       {"a code file cut by 7 bytes", [&] { cut(codes(), 7); },
-       "SibaItemCategory201901N2025.dat, line 32: the file ends in this line, with no line end "
-       "after the code of "
-       "category 2 of item 29"},
+       "SibaItemCategory201901N2025.dat) の 32 行目: 項目 29 の分類 2 のコードの後に改行が"
+       "なく、この行でファイルが終わっています"},
       {"a code file cut in a code", [&] { cut(codes(), 8); },
-       "SibaItemCategory201901N2025.dat, line 32: the file ends in this line"},
+       "SibaItemCategory201901N2025.dat) の 32 行目: 項目 29 の分類 2 のコードの後に改行がなく、"
+       "この行でファイルが終わっています"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -764,6 +769,21 @@ TEST(WeightTablesTest, RefusedInputsLeaveTheEarlierTables) {
     EXPECT_EQ(ReadFile(DataPath(CategoryTableFilesOf(kind).agariWeights)), "earlier\r\n");
     EXPECT_FALSE(std::filesystem::exists(DataPath(CategoryTableFilesOf(kind).totals)));
   }
+}
+
+// The whole refusal of a missing input: the file as the host and the system name it, and the
+// button whose step writes it.
+TEST(WeightTablesTest, AMissingInputIsNamedWithTheStepThatWritesIt) {
+  TempDrive drive;
+  WriteCategorisation(CourseKind::kDirt, AdditiveRuns());
+  const std::string name = ItemCategoryFileName(CourseKind::kDirt);
+  std::filesystem::remove(DataPath(name));
+  std::ostringstream out, err;
+  EXPECT_EQ(RunWeights(CourseKind::kDirt, out, err), 1);
+  EXPECT_EQ(err.str(), "meridax-weights: ファイルがありません " + DataPath(name).string() +
+                           " (C:\\MERIDAXPROJECT\\" + name +
+                           "): 先に「ダカテゴリー化」を実行してください\n");
+  EXPECT_EQ(out.str(), "");
 }
 
 // Whatever a run throws, it ends with status 1, names what it was doing and leaves the
@@ -837,12 +857,10 @@ TEST(WeightTablesTest, AnOutputThatCannotBeWrittenFailsTheRun) {
     bool written;
   };
   const std::vector<Case> cases = {
-      {0, "meridax-weights: Siba: standard output cannot be written; no table was written\n",
+      {0, "meridax-weights: Siba: 標準出力に書き込めません: 表は書いていません\n", false},
+      {figures.size() - 1, "meridax-weights: Siba: 標準出力に書き込めません: 表は書いていません\n",
        false},
-      {figures.size() - 1,
-       "meridax-weights: Siba: standard output cannot be written; no table was written\n", false},
-      {figures.size(),
-       "meridax-weights: Siba: standard output cannot be written; the tables were written\n", true},
+      {figures.size(), "meridax-weights: Siba: 標準出力に書き込めません: 表は書きました\n", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.room);
@@ -878,7 +896,7 @@ TEST(WeightTablesTest, AFullStandardOutputFailsTheRun) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(ReadFile(errors),
-            "meridax-weights: Dirt: standard output cannot be written; no table was written\n");
+            "meridax-weights: Dirt: 標準出力に書き込めません: 表は書いていません\n");
   EXPECT_FALSE(std::filesystem::exists(DataPath(CategoryTableFilesOf(CourseKind::kDirt).totals)));
 }
 
@@ -886,13 +904,13 @@ TEST(WeightTablesTest, AMissingDataFolderIsRefusedAndOneThatCannotBeReadSaysSo) 
   TempDrive drive(/*withDataFolders=*/false);
   std::ostringstream out, err;
   EXPECT_EQ(RunWeights(CourseKind::kDirt, out, err), 1);
-  EXPECT_NE(err.str().find("C:\\MERIDAXPROJECT\\ is missing"), std::string::npos) << err.str();
+  EXPECT_EQ(err.str(), "meridax-weights: フォルダがありません " + drive.data().string() +
+                           " (C:\\MERIDAXPROJECT\\)\n");
   std::filesystem::create_directory_symlink("MERIDAXPROJECT", drive.data());
   std::ostringstream looped;
   EXPECT_EQ(RunWeights(CourseKind::kDirt, out, looped), 1);
-  EXPECT_NE(
-      looped.str().find("C:\\MERIDAXPROJECT\\ cannot be read: シンボリックリンクが循環しています"),
-      std::string::npos)
+  EXPECT_NE(looped.str().find("(C:\\MERIDAXPROJECT\\): シンボリックリンクが循環しています"),
+            std::string::npos)
       << looped.str();
 }
 
@@ -1004,7 +1022,7 @@ TEST(WeightTablesTest, TheWindowLoadsTheFittedTablesAndScoresAsTheFitSums) {
   }
   std::ostringstream out, err;
   ASSERT_EQ(RunWeights(CourseKind::kTurf, out, err), 0) << err.str();
-  EXPECT_NE(out.str().find("Siba Soha: runs used 39,"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("Siba Soha: 使用した出走 39,"), std::string::npos) << out.str();
 
   const Categorisation c = ReadCategorisation(CourseKind::kTurf);
   const RegressionData d = ReadRegressionData(CourseKind::kTurf, SpeedFigureKind::kAgari, c);

@@ -34,10 +34,12 @@ namespace {
 constexpr double kTolerance = 1e-10;
 constexpr int kMaxIterations = 5000;
 
-constexpr std::string_view kOutputFailure = "standard output cannot be written";
+constexpr std::string_view kOutputFailure = "標準出力に書き込めません";
 
+// A file as the operator knows it and as the system names it, as IoError names a path.
 std::string NameOf(std::string_view relative) {
-  return std::string(kDataFolder) + std::string(relative);
+  return DataPath(relative).string() + " (" + std::string(kDataFolder) + std::string(relative) +
+         ")";
 }
 
 // One categorisation file, read item by item in the lines the categorisation writes: the
@@ -49,10 +51,10 @@ class InputFile {
       : name_(NameOf(relative)), reader_(Open(relative, name_, missingHint)) {}
 
   [[noreturn]] void RefuseLines(const std::string& lines, const std::string& why) const {
-    throw WeightsRefused(name_ + ", " + lines + ": " + why);
+    throw WeightsRefused(name_ + " の " + lines + ": " + why);
   }
   [[noreturn]] void RefuseLine(std::int64_t line, const std::string& why) const {
-    RefuseLines("line " + std::to_string(line), why);
+    RefuseLines(std::to_string(line) + " 行目", why);
   }
   // On the line of the item read last.
   [[noreturn]] void Refuse(const std::string& why) const { RefuseLine(itemLine_, why); }
@@ -61,17 +63,17 @@ class InputFile {
   // named only when one is refused.
   template <class What>
   const std::string& Next(const What& what, bool endsLine) {
-    if (reader_.AtEnd()) RefuseLine(line_, "the file ends before " + Text(what));
+    if (reader_.AtEnd()) RefuseLine(line_, Text(what) + "の前でファイルが終わっています");
     itemLine_ = line_;
     item_ = reader_.Next();
     switch (reader_.LastEnd()) {
       case ItemReader::End::kFile:
-        Refuse("the file ends in this line, with no line end after " + Text(what));
+        Refuse(Text(what) + "の後に改行がなく、この行でファイルが終わっています");
       case ItemReader::End::kComma:
-        if (endsLine) Refuse("the line goes on after " + Text(what));
+        if (endsLine) Refuse(Text(what) + "の後も行が続いています");
         break;
       case ItemReader::End::kLine:
-        if (!endsLine) Refuse("the line ends after " + Text(what));
+        if (!endsLine) Refuse(Text(what) + "の後で行が終わっています");
         ++line_;
         break;
     }
@@ -86,7 +88,7 @@ class InputFile {
     const std::string& text = Next(what, endsLine);
     const auto v = ToInt32(text);
     if (!v || text.find('.') != std::string::npos) {
-      Refuse(Text(what) + " is not a whole number: " + text);
+      Refuse(Text(what) + "が整数ではありません: " + text);
     }
     return *v;
   }
@@ -100,13 +102,13 @@ class InputFile {
     float value = 0;
     const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
     if (t.empty() || ec != std::errc() || end != t.data() + t.size() || !std::isfinite(value)) {
-      Refuse(Text(what) + " is not a number: " + text);
+      Refuse(Text(what) + "が数値ではありません: " + text);
     }
     return value;
   }
 
   void ExpectEnd(const std::string& past) {
-    if (!reader_.AtEnd()) RefuseLine(line_, "the file goes on past " + past);
+    if (!reader_.AtEnd()) RefuseLine(line_, past + "の後もファイルが続いています");
   }
 
  private:
@@ -124,12 +126,10 @@ class InputFile {
     switch (const int why = WhyNotAFile(path)) {
       case 0:
         return ItemReader(path);
-      case EISDIR:
-        throw WeightsRefused(name + " is a folder, not a file");
       case ENOENT:
-        throw WeightsRefused(name + " is missing: " + std::string(missingHint));
+        throw WeightsRefused("ファイルがありません " + name + ": " + std::string(missingHint));
       default:
-        throw WeightsRefused(name + " cannot be read: " + ErrorCause(why));
+        throw WeightsRefused("読めません " + name + ": " + ErrorCause(why));
     }
   }
 
@@ -141,64 +141,58 @@ class InputFile {
 };
 
 std::string MissingHint(CourseKind kind) {
-  return "run the categorisation of " + std::string(CourseKindTableWord(kind)) + " first";
+  return "先に「" + std::string(CourseOf(kind).categoriseCaption) + "」を実行してください";
 }
 
 std::string ItemText(int k) {
-  return "item " + std::to_string(k);
+  return "項目 " + std::to_string(k);
 }
 
 std::string CategoryText(int k, std::int64_t q) {
-  return "category " + std::to_string(q) + " of " + ItemText(k);
+  return ItemText(k) + " の分類 " + std::to_string(q);
 }
 
 // Lines 1 to 31 of the totals and data files: the record count and 30, then the categories
 // of items 1 to 30, one a line.
 void ReadHead(InputFile& file, std::int64_t& records,
               std::array<std::int64_t, kFactorItemCount + 1>& totals) {
-  records = file.Whole("the record count", false);
-  if (records < 0) file.Refuse("the record count is negative");
-  if (file.Whole("the item count", true) != kFactorItemCount) {
-    file.Refuse("the item count is not " + std::to_string(kFactorItemCount));
+  records = file.Whole("レコード数", false);
+  if (records < 0) file.Refuse("レコード数 " + std::to_string(records) + " が負です");
+  if (file.Whole("項目数", true) != kFactorItemCount) {
+    file.Refuse("項目数が " + std::to_string(kFactorItemCount) + " ではありません");
   }
   for (int k = 1; k <= kFactorItemCount; ++k) {
     auto& total = totals[static_cast<std::size_t>(k)];
-    total = file.Whole("the number of categories of " + ItemText(k), true);
-    if (total < 0) file.Refuse(ItemText(k) + " has a negative number of categories");
-  }
-}
-
-void RequireDataFolder() {
-  if (const int why = WhyNotAFolder(DataPath()); why == ENOENT || why == ENOTDIR) {
-    throw WeightsRefused(std::string(kDataFolder) + " is missing: no data folder");
-  } else if (why != 0) {
-    throw WeightsRefused(std::string(kDataFolder) + " cannot be read: " + ErrorCause(why));
+    total = file.Whole(ItemText(k) + " の分類の数", true);
+    if (total < 0) {
+      file.Refuse(ItemText(k) + " の分類の数 " + std::to_string(total) + " が負です");
+    }
   }
 }
 
 }  // namespace
 
 Categorisation ReadCategorisation(CourseKind kind) {
-  RequireDataFolder();
+  RequireFolder(DataPath());
   Categorisation c;
   {
     InputFile totals(RegressionTotalsFileName(kind), MissingHint(kind));
     ReadHead(totals, c.records, c.totals);
-    totals.ExpectEnd("the categories of item 30");
+    totals.ExpectEnd(ItemText(kFactorItemCount) + " の分類の数");
     // Tables the window would refuse to load are not written.
     for (int k = 1; k <= kFactorItemCount; ++k) {
       const std::int64_t total = c.totals[static_cast<std::size_t>(k)];
       if (total > kCategoryTableRows) {
-        totals.RefuseLine(
-            k + 1, ItemText(k) + " has " + std::to_string(total) + " categories, more than the " +
-                       std::to_string(kCategoryTableRows) + " a category window loads");
+        totals.RefuseLine(k + 1, ItemText(k) + " の分類の数 " + std::to_string(total) +
+                                     " がカテゴリーウィンドウの表の行数 " +
+                                     std::to_string(kCategoryTableRows) + " を超えます");
       }
     }
     // A run's sum takes weights only from the items that have categories; without a record
     // there is no mean to take, and the tables are empty.
     if (c.records > 0 && c.ItemsWithCategories() == 0) {
-      totals.RefuseLines("lines 2 to 31",
-                         "no item has a category, so no weight table could take the mean speed");
+      totals.RefuseLines("2～31 行目",
+                         "分類のある項目がないため、平均の速度を重みの表に入れられません");
     }
   }
   for (int k = 1; k <= kFactorItemCount; ++k) {
@@ -206,13 +200,13 @@ Categorisation ReadCategorisation(CourseKind kind) {
     c.offsets[ks + 1] = c.offsets[ks] + c.totals[ks];
   }
   // Counts read from a file size nothing: a file holding fewer items ends first.
-  const std::string allCategories =
-      "the " + std::to_string(c.CategoryCount()) + " categories of the totals file";
+  const std::string allCategories = std::string(RegressionTotalsFileName(kind)) + " の " +
+                                    std::to_string(c.CategoryCount()) + " 個の分類";
   {
     InputFile codes(ItemCategoryFileName(kind), MissingHint(kind));
     for (int k = 1; k <= kFactorItemCount; ++k) {
       for (std::int64_t q = 1; q <= c.totals[static_cast<std::size_t>(k)]; ++q) {
-        c.codes.push_back(codes.Next("the code of " + CategoryText(k, q), true));
+        c.codes.push_back(codes.Next(CategoryText(k, q) + " のコード", true));
       }
     }
     codes.ExpectEnd(allCategories);
@@ -221,7 +215,7 @@ Categorisation ReadCategorisation(CourseKind kind) {
     InputFile counts(ItemCategoryCountFileName(kind), MissingHint(kind));
     for (int k = 1; k <= kFactorItemCount; ++k) {
       for (std::int64_t q = 1; q <= c.totals[static_cast<std::size_t>(k)]; ++q) {
-        c.counts.push_back(counts.Whole("the count of " + CategoryText(k, q), true));
+        c.counts.push_back(counts.Whole(CategoryText(k, q) + " の件数", true));
       }
     }
     counts.ExpectEnd(allCategories);
@@ -236,34 +230,35 @@ RegressionData ReadRegressionData(CourseKind kind, SpeedFigureKind figure,
   std::array<std::int64_t, kFactorItemCount + 1> totals{};
   ReadHead(file, records, totals);
   if (records != c.records || totals != c.totals) {
-    file.RefuseLines("lines 1 to 31",
-                     "differ from the totals file's: not of the same categorisation");
+    file.RefuseLines("1～31 行目", std::string(RegressionTotalsFileName(kind)) +
+                                       " と違います (同じカテゴリー化のものではありません)");
   }
   RegressionData d;
   for (std::int64_t r = 1; r <= records; ++r) {
-    const std::string record = "record " + std::to_string(r);
-    const auto speedOf = [&] { return "the speed of " + record; };
+    const std::string record = "レコード " + std::to_string(r);
+    const auto speedOf = [&] { return record + " の速度"; };
     const float speed = file.Single(speedOf, false);
     if (speed >= kSpeedLimit) {
-      file.Refuse(speedOf() + " is " + file.LastItem() + " km/h, not below " +
-                  ShortestText(kSpeedLimit) + " as a horse's");
+      file.Refuse(speedOf() + "が " + file.LastItem() + " km/h です (馬の速度は " +
+                  ShortestText(kSpeedLimit) + " 未満)");
     }
     d.speeds.push_back(speed);
     for (int k = 1; k <= kFactorItemCount; ++k) {
       const std::int64_t total = c.totals[static_cast<std::size_t>(k)];
-      const std::int64_t q = file.Whole([&] { return record + "'s category of " + ItemText(k); },
+      const std::int64_t q = file.Whole([&] { return record + " の" + ItemText(k) + " の分類"; },
                                         k == kFactorItemCount);
       // The categorisation finds every record's code among its item's categories; an item
       // without categories has category 0 throughout.
       if (total == 0 ? q != 0 : q < 1 || q > total) {
-        file.Refuse(record + " has " + CategoryText(k, q) + ", " +
-                    (total == 0 ? "which has no categories"
-                                : "whose categories are 1 to " + std::to_string(total)));
+        file.Refuse(record + " の" + ItemText(k) + " の分類が " + std::to_string(q) + " です (" +
+                    (total == 0 ? "この項目には分類がありません"
+                                : "分類は 1 から " + std::to_string(total)) +
+                    ")");
       }
       d.categories.push_back(static_cast<std::int32_t>(q));
     }
   }
-  file.ExpectEnd("the " + std::to_string(records) + " records of line 1");
+  file.ExpectEnd("1 行目の " + std::to_string(records) + " レコード");
   return d;
 }
 
@@ -347,7 +342,7 @@ std::vector<float> WeightsOf(const Categorisation& c, const Eigen::VectorXd& eff
   std::vector<float> weights(static_cast<std::size_t>(effects.size()));
   for (Eigen::Index j = 0; j < effects.size(); ++j) {
     const auto weight = static_cast<float>(share + effects[j]);
-    if (!std::isfinite(weight)) throw WeightsRefused("the fit gave a weight that is not a number");
+    if (!std::isfinite(weight)) throw WeightsRefused("当てはめた重みが数値になりません");
     weights[static_cast<std::size_t>(j)] = weight;
   }
   return weights;
@@ -397,7 +392,7 @@ class DenseNormalEquations {
     factor_ = gram_;
     factor_.diagonal().array() += ridge;
     const Eigen::LLT<Eigen::Ref<Eigen::MatrixXd>, Eigen::Lower> llt(factor_);
-    if (llt.info() != Eigen::Success) throw WeightsRefused("the normal equations are not positive");
+    if (llt.info() != Eigen::Success) throw WeightsRefused("正規方程式が正定値ではありません");
     return llt.solve(rhs_);
   }
 
@@ -620,8 +615,8 @@ bool Defined(const std::optional<double>& value) {
 
 std::string FigureLine(CourseKind kind, SpeedFigureKind figure, const WeightFit& fit) {
   std::ostringstream line;
-  line << CourseKindTableWord(kind) << ' ' << SpeedFigureWord(figure) << ": runs used "
-       << fit.runsUsed << ", ridge ";
+  line << CourseKindTableWord(kind) << ' ' << SpeedFigureWord(figure) << ": 使用した出走 "
+       << fit.runsUsed << ", リッジ ";
   if (fit.ridge)
     line << *fit.ridge;
   else
@@ -635,15 +630,15 @@ std::string FigureLine(CourseKind kind, SpeedFigureKind figure, const WeightFit&
   };
   line << ", R² ";
   put(fit.inSample.rSquared);
-  line << " (held-out ";
+  line << " (交差検証 ";
   put(fit.heldOut.rSquared);
   line << "), RMSE ";
   put(fit.inSample.rmse);
-  line << " (held-out ";
+  line << " (交差検証 ";
   put(fit.heldOut.rmse);
   line << ')';
   if (Defined(fit.inSample.rmse)) line << " km/h";
-  if (!fit.converged) line << " (a solve stopped after " << kMaxIterations << " iterations)";
+  if (!fit.converged) line << " (解法が反復 " << kMaxIterations << " 回で止まりました)";
   return line.str();
 }
 
@@ -656,7 +651,7 @@ int RunWeights(CourseKind kind, std::ostream& out, std::ostream& err) {
     ~NoticeEnd() { SetDataFolderWaitNotice({}); }
   } noticeEnd;
   try {
-    RequireDataFolder();  // said as the tool says it, before the commits look at the folder
+    RequireFolder(DataPath());  // said as the steps say it, before the commits look at the folder
     CompleteInterruptedCommits();
     // Every input is read before anything is fitted, so a refusal costs no fit.
     const WeightInputs inputs = ReadWeightInputs(kind);
@@ -668,15 +663,15 @@ int RunWeights(CourseKind kind, std::ostream& out, std::ostream& err) {
     // Tables whose figures were lost are not written.
     if (!out.flush()) {
       err << "meridax-weights: " << CourseKindTableWord(kind) << ": " << kOutputFailure
-          << "; no table was written\n";
+          << ": 表は書いていません\n";
       return 1;
     }
     WriteWeightTables(kind, c, fits);
-    out << CourseKindTableWord(kind) << ": " << c.CategoryCount() << " categories of " << c.records
-        << " records, tables written to " << kDataFolder << kOptionFolder << "\\\n";
+    out << CourseKindTableWord(kind) << ": " << c.records << " レコード、" << c.CategoryCount()
+        << " 分類の表を " << kDataFolder << kOptionFolder << "\\ に書きました\n";
     if (!out.flush()) {
       err << "meridax-weights: " << CourseKindTableWord(kind) << ": " << kOutputFailure
-          << "; the tables were written\n";
+          << ": 表は書きました\n";
       return 1;
     }
     return 0;
