@@ -1,5 +1,5 @@
 // datasetup: the preparation program. It starts with its main window; nothing runs until
-// a button is clicked.
+// a button is clicked. Without a display it says so and ends at once (kNoDisplayStatus).
 
 #include <iostream>
 
@@ -8,6 +8,13 @@
 #include "platform/qt/program_start.h"
 
 int main(int argc, char** argv) try {
+  if (const auto status = meridax::AnswerBeforeQtStarts(
+          "datasetup",
+          "The preparation program: its main window turns the raw record files into the\n"
+          "derived files of C:\\MERIDAXPROJECT\\, one button per step.\n",
+          argc, argv)) {
+    return *status;
+  }
   meridax::QtProgram program(argc, argv);
   meridax::FinishInterruptedCommitsAtStart();
   meridax::FormMERIDAXPROJECTSETUP2025ZZ window;

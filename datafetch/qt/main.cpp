@@ -1,5 +1,6 @@
 // datafetch: downloads the setup data of the racing data service into the raw record
-// files of C:\MERIDAXPROJECT\.
+// files of C:\MERIDAXPROJECT\. Without a display it says so and ends at once
+// (kNoDisplayStatus).
 
 #include <iostream>
 
@@ -8,6 +9,13 @@
 #include "platform/qt/program_start.h"
 
 int main(int argc, char** argv) try {
+  if (const auto status = meridax::AnswerBeforeQtStarts(
+          "datafetch",
+          "The download program: its main window downloads the setup data of the racing data\n"
+          "service into the raw record files of C:\\MERIDAXPROJECT\\.\n",
+          argc, argv)) {
+    return *status;
+  }
   meridax::QtProgram program(argc, argv);
   meridax::FinishInterruptedCommitsAtStart();
   meridax::datafetch::MainWindowWidget window;

@@ -2,8 +2,27 @@
 
 #include <QApplication>
 #include <QTranslator>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace meridax {
+
+// The exit status of a program with windows that finds no display to show them on.
+inline constexpr int kNoDisplayStatus = 3;
+
+// Why Qt would find no display for the windows, from the environment and a "-platform"
+// or "-display" argument: no DISPLAY nor WAYLAND_DISPLAY, or a platform asked for whose
+// display is not there. Nothing when one is there or the platform needs none (offscreen,
+// as the tests use).
+std::optional<std::string> MissingDisplay(int argc, char** argv);
+
+// What a program with windows does before Qt starts: -h or --help prints its usage, `about`
+// (its first lines) and what every such program needs, on standard output (status 0);
+// without a display it says in one line that it needs one and that meridax-run runs every
+// step without one (kNoDisplayStatus). Nothing when the program is to start.
+std::optional<int> AnswerBeforeQtStarts(std::string_view program, std::string_view about, int argc,
+                                        char** argv);
 
 // Japanese for the few of Qt's texts its Japanese catalogue lacks (the folder browser's
 // type column: "Folder").
@@ -28,7 +47,7 @@ class QtProgram {
  private:
   // Runs before the application is made.
   struct Environment {
-    Environment();
+    explicit Environment(const char* program);
   };
 
   Environment environment_;

@@ -1,4 +1,5 @@
-// The programs' start: the runtime folder Qt expects and Qt's own texts in Japanese.
+// The programs' start: the runtime folder Qt expects, Qt's own texts in Japanese and the
+// display the windows need.
 #include "platform/qt/program_start.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +13,10 @@
 #include <QStandardPaths>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/support/temp_drive.h"
 
@@ -142,6 +145,76 @@ TEST(ProgramStartTest, QtsOwnTextsSpeakJapanese) {
                 .type(QFileInfo(QString::fromStdString(temp.root().string())))
                 .toStdString(),
             "フォルダ");
+}
+
+// What a user of a desktop program expects: an X or Wayland display in the environment, or
+// a platform asked for that needs none; a platform that needs a display names what is
+// missing. The windows' programs check this before Qt starts, which would abort.
+TEST(ProgramStartTest, ADisplayIsMissingOnlyWhereQtWouldFindNone) {
+  testing::TempDrive temp(false);
+  const fs::path withSocket = temp.root() / "wayland-session";
+  fs::create_directory(withSocket);
+  std::ofstream(withSocket / "wayland-0").put('\n');
+  struct Case {
+    const char* what;
+    std::optional<std::string> display, wayland, platform;
+    std::vector<std::string> args;
+    std::optional<std::string> missing;  // why none is found
+    bool socket = false;                 // a compositor's usual socket in the runtime folder
+  };
+  const std::vector<Case> cases = {
+      {"nothing set", {}, {}, {}, {}, "DISPLAY も WAYLAND_DISPLAY もありません"},
+      {"empty values", "", "", "", {}, "DISPLAY も WAYLAND_DISPLAY もありません"},
+      {"an X display", ":0", {}, {}, {}, std::nullopt},
+      {"a Wayland display", {}, "wayland-1", {}, {}, std::nullopt},
+      {"offscreen, as the tests run", {}, {}, "offscreen", {}, std::nullopt},
+      {"offscreen with options", {}, {}, "offscreen:fontengine=freetype", {}, std::nullopt},
+      {"minimal", {}, {}, "minimal", {}, std::nullopt},
+      {"X asked for without a display",
+       {},
+       "wayland-1",
+       "xcb",
+       {},
+       "QT_QPA_PLATFORM=xcb で DISPLAY がありません"},
+      {"X asked for with one", ":1", {}, "xcb", {}, std::nullopt},
+      {"Wayland asked for without a display",
+       ":0",
+       {},
+       "wayland",
+       {},
+       "QT_QPA_PLATFORM=wayland で WAYLAND_DISPLAY がありません"},
+      {"Wayland asked for, its usual socket there", {}, {}, "wayland", {}, std::nullopt, true},
+      {"a list, none there",
+       {},
+       {},
+       "wayland;xcb",
+       {},
+       "QT_QPA_PLATFORM=wayland;xcb で WAYLAND_DISPLAY も DISPLAY もありません"},
+      {"a list, the second there", ":0", {}, "wayland;xcb", {}, std::nullopt},
+      {"a list ending in offscreen", {}, {}, "xcb;offscreen", {}, std::nullopt},
+      {"-platform over the environment", {}, {}, "xcb", {"-platform", "offscreen"}, std::nullopt},
+      {"--platform as Qt reads it", ":0", {}, {}, {"--platform", "xcb"}, std::nullopt},
+      {"-platform without a display",
+       {},
+       {},
+       "offscreen",
+       {"-platform", "xcb"},
+       "-platform xcb で DISPLAY がありません"},
+      {"-display names one", {}, {}, {}, {"-display", ":0"}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EnvOverride display("DISPLAY", c.display);
+    EnvOverride wayland("WAYLAND_DISPLAY", c.wayland);
+    EnvOverride platform("QT_QPA_PLATFORM", c.platform);
+    EnvOverride runtime("XDG_RUNTIME_DIR", (c.socket ? withSocket : temp.root()).string());
+    std::vector<std::string> words = {"datasetup"};
+    words.insert(words.end(), c.args.begin(), c.args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    EXPECT_EQ(MissingDisplay(static_cast<int>(words.size()), argv.data()), c.missing);
+  }
 }
 
 }  // namespace
