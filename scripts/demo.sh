@@ -6,12 +6,22 @@
 #
 #   scripts/demo.sh [--size small|year|realistic] [--seed N]
 #
-# The drive C: of the run is out/demo-drive (or $MERIDAX_DEMO_DRIVE).
+# The drive C: of the run is out/demo-drive (or $MERIDAX_DEMO_DRIVE). -h or --help prints
+# the usage on standard output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+usage_text() {
+  cat <<'EOF'
+usage: scripts/demo.sh [--size small|year|realistic] [--seed N]
+Installs what is missing, builds into build/ ($MERIDAX_BUILD_DIR), generates a sample
+world of the size (default small) and seed (default 1) on drive C: out/demo-drive
+($MERIDAX_DEMO_DRIVE), runs every step on it headless and summarises what they wrote.
+Exit status: 0, 1 when a step fails, 2 for a wrong argument.
+EOF
+}
 usage() {
-  echo "usage: scripts/demo.sh [--size small|year|realistic] [--seed N]" >&2
+  usage_text >&2
   exit 2
 }
 refuse() {
@@ -30,10 +40,12 @@ while [ $# -gt 0 ]; do
       if [ "$1" = --size ]; then size=$2; else seed=$2; fi
       shift 2
       ;;
+    -h | --help) usage_text; exit 0 ;;
     *) refuse "unknown argument $1" ;;
   esac
 done
 . scripts/world-arguments.sh
+. scripts/folder-sizes.sh
 check_world_arguments "$size" "$seed"
 
 scripts/setup-deps.sh
@@ -43,7 +55,28 @@ if [ -f "$build_dir/tools/meridax-run" ]; then
 else
   echo "building into $build_dir/: a first build takes about 3 minutes on 8 cores, longer on fewer ..."
 fi
-scripts/build.sh >/dev/null
+# The build's progress, on a terminal in one line that it rewrites, elsewhere a line at each
+# tenth; the compiler's warnings and errors come on standard error as they are.
+show_build_progress() {
+  local line percent width tenth last=-1
+  if [ -t 1 ]; then
+    width=$(($(tput cols 2>/dev/null || echo 80) - 8))
+    while IFS= read -r line; do
+      [[ $line =~ ^\[\ *([0-9]+)%\]\ (.*)$ ]] || continue
+      printf '\r\033[K  %3d%% %.*s' "${BASH_REMATCH[1]}" "$width" "${BASH_REMATCH[2]}"
+    done
+    printf '\r\033[K'
+  else
+    while IFS= read -r line; do
+      [[ $line =~ ^\[\ *([0-9]+)%\]\ (.*)$ ]] || continue
+      percent=${BASH_REMATCH[1]} tenth=$((BASH_REMATCH[1] / 10))
+      [ "$tenth" -gt "$last" ] || continue
+      last=$tenth
+      echo "  $percent% ${BASH_REMATCH[2]}"
+    done
+  fi
+}
+scripts/build.sh | show_build_progress
 
 drive=${MERIDAX_DEMO_DRIVE:-$PWD/out/demo-drive}
 # Only what a demo run makes is cleared, so a drive named by $MERIDAX_DEMO_DRIVE keeps
@@ -68,17 +101,11 @@ echo "raw record files hold exactly the delivered records"
 echo
 echo "written under C:\\MERIDAXPROJECT\\:"
 printf '  %-16s %9s %14s\n' folder files bytes
-summarise() {
-  local label=$1 dir=$2 depth=$3
-  read -r files bytes < <(find "$dir" -mindepth 1 -maxdepth "$depth" -type f -printf '%s\n' |
-    awk '{n++; b+=$1} END {printf "%d %d\n", n, b}')
-  printf '  %-16s %9d %14d\n' "$label" "$files" "$bytes"
-}
-summarise '(top level)' "$drive/MERIDAXPROJECT" 1
+folder_sizes '(top level)' "$drive/MERIDAXPROJECT" 1
 for dir in "$drive/MERIDAXPROJECT"/*/; do
-  summarise "$(basename "$dir")" "$dir" 1
+  folder_sizes "$(basename "$dir")" "$dir" 1
 done
-summarise '(all)' "$drive/MERIDAXPROJECT" 2
+folder_sizes '(all)' "$drive/MERIDAXPROJECT" 2
 awk -v s="$start" -v e="$end" 'BEGIN {printf "pipeline took %.1f s\n", e - s}'
 
 # Per course kind: the runs the factor step accepted (the records of its item file, the
@@ -92,7 +119,7 @@ for kind in Siba Dirt Shog; do
   runs=$(tr -d '\r' <"$totals" | head -1 | cut -d, -f1)
   tr -d '\r' <"$totals" | tail -n +2 | sort -n | awk -v kind="$kind" -v runs="$runs" '
     { c[NR] = $1 }
-    END { printf "  %-5s %9d %10d / %g / %d\n", kind, runs, c[1], (c[15] + c[16]) / 2, c[NR] }'
+    END { printf "  %-5s %9.0f %10.0f / %.15g / %.0f\n", kind, runs, c[1], (c[15] + c[16]) / 2, c[NR] }'
 done
 echo "weight fit (meridax-weights):"
 grep -E '^    (Siba|Dirt|Shog) (Agari|Pace|Soha): ' "$log" | sed 's/^    /  /'
