@@ -8,26 +8,37 @@
 # tables of each kind, and a second category window sets and categorises the items again
 # with the fitted tables (item 29 then scored by them).
 #
-#   scripts/run-pipeline.sh --build DIR --drive DIR [--size small|year|realistic]
+#   scripts/run-pipeline.sh [--build DIR] [--drive DIR] [--size small|year|realistic]
 #                           [--seed N] [--no-hazards] [--skip-generate]
-#   scripts/run-pipeline.sh --build DIR --drive DIR --step N
-#   scripts/run-pipeline.sh --build DIR --print-steps
+#   scripts/run-pipeline.sh [--build DIR] [--drive DIR] --step N
+#   scripts/run-pipeline.sh [--build DIR] --print-steps
 #
 # Prints each step's status lines with its place in the sequence; exits non-zero as soon
 # as a step fails. --step N runs step N alone (from 1, nothing generated); --print-steps
-# prints the sequence, one "caption|command" line per step. A wrong argument (a missing or
-# empty value, an unknown size, a seed or step number that is not decimal digits without a
-# leading zero within range, a build folder without the tools) exits 2 before anything is
-# touched.
+# prints the sequence, one "caption|command" line per step. The build folder and the drive
+# are the demo's unless given. A wrong argument (a missing or empty value, an unknown size,
+# a seed or step number that is not decimal digits without a leading zero within range, a
+# build folder without the tools, --skip-generate on a drive without a world) exits 2
+# before anything is touched; -h or --help prints the usage on standard output.
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
 
-usage() {
-  cat >&2 <<'EOF'
-usage: scripts/run-pipeline.sh --build DIR --drive DIR [--size small|year|realistic]
+usage_text() {
+  cat <<'EOF'
+usage: scripts/run-pipeline.sh [--build DIR] [--drive DIR] [--size small|year|realistic]
                                [--seed N] [--no-hazards] [--skip-generate]
-       scripts/run-pipeline.sh --build DIR --drive DIR --step N
-       scripts/run-pipeline.sh --build DIR --print-steps
+       scripts/run-pipeline.sh [--build DIR] [--drive DIR] --step N
+       scripts/run-pipeline.sh [--build DIR] --print-steps
+Runs every step of the road headless on drive C: DIR, after generating a sample world of
+the size (default small) and seed (default 1) into it; --skip-generate runs the road again
+on the world and files the last run left. --step N runs step N alone; --print-steps lists
+the steps. --build: the build folder (default $MERIDAX_BUILD_DIR, else build/ of the
+repository); --drive: drive C: (default $MERIDAX_DEMO_DRIVE, else out/demo-drive of the
+repository, the demo's drive). Exit status: 0, 1 when a step fails, 2 for a wrong argument.
 EOF
+}
+usage() {
+  usage_text >&2
   exit 2
 }
 refuse() {
@@ -35,8 +46,8 @@ refuse() {
   usage
 }
 
-build_dir=build
-drive=
+build_dir=${MERIDAX_BUILD_DIR:-$root/build}
+drive=${MERIDAX_DEMO_DRIVE:-$root/out/demo-drive}
 size=small
 seed=1
 hazards=()
@@ -63,12 +74,12 @@ while [ $# -gt 0 ]; do
     --no-hazards) hazards=(--no-hazards); shift ;;
     --skip-generate) generate=0; shift ;;
     --print-steps) print_steps=1; shift ;;
+    -h | --help) usage_text; exit 0 ;;
     *) refuse "unknown argument $1" ;;
   esac
 done
-. "$(dirname "$0")/world-arguments.sh"
+. "$root/scripts/world-arguments.sh"
 check_world_arguments "$size" "$seed"
-[ "$print_steps" = 1 ] || [ -n "$drive" ] || refuse "--drive is required"
 run="$build_dir/tools/meridax-run"
 sample="$build_dir/tools/meridax-sample"
 weights="$build_dir/tools/meridax-weights"
@@ -131,6 +142,9 @@ if [ "$print_steps" = 1 ]; then
   printf '%s\n' "${steps[@]}"
   exit 0
 fi
+# A rerun needs the world a run generated: the service folder the download reads.
+[ "$generate" = 1 ] || [ "$step_given" = 1 ] || [ -d "$drive/JVDATA" ] ||
+  refuse "no sample world on $drive to run again (scripts/demo.sh makes one, and so does this script without --skip-generate)"
 
 data="$drive/MERIDAXPROJECT"
 

@@ -3,14 +3,25 @@
 #   scripts/test.sh [--sanitize]
 # --sanitize builds with the address and undefined-behaviour sanitizers into build-sanitize/
 # (or $MERIDAX_BUILD_DIR) and runs every test there; any sanitizer report fails the run,
-# also one from a test that expects its program to fail.
+# also one from a test that expects its program to fail. -h or --help prints the usage on
+# standard output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+usage_text() {
+  cat <<'EOF'
+usage: scripts/test.sh [--sanitize]
+Installs what is missing, builds into build/ ($MERIDAX_BUILD_DIR) and runs every test.
+--sanitize builds with the address and undefined-behaviour sanitizers into build-sanitize/
+($MERIDAX_BUILD_DIR) and fails on any sanitizer report. Exit status: 0 when every test
+passes, non-zero otherwise, 2 for a wrong argument.
+EOF
+}
 sanitize=0
 case "${1:-}" in
   "") ;;
   --sanitize) sanitize=1 ;;
-  *) echo "usage: scripts/test.sh [--sanitize]" >&2; exit 2 ;;
+  -h | --help) usage_text; exit 0 ;;
+  *) echo "test: unknown argument $1" >&2; usage_text >&2; exit 2 ;;
 esac
 scripts/setup-deps.sh
 if [ "$sanitize" = 1 ]; then

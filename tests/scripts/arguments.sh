@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Wrong arguments of the scripts and tools are refused with exit status 2 and a complaint
-# that names what is wrong, before anything is touched: each case runs on a drive that a
-# previous run left (a service folder, its expected files, a data folder) and in an empty
-# working folder, both compared before and after. Besides, what the tools must neither
+# that names what is wrong, on standard error, before anything is touched: each case runs
+# on a drive that a previous run left (a service folder, its expected files, a data folder)
+# and in an empty working folder, both compared before and after. -h and --help print the
+# usage on standard output and exit 0, touching nothing either; the programs with windows
+# end without a display with a line of their own. Besides, what the tools must neither
 # write nor take for success: a probe of a horse without a run file, a summary that cannot
 # be printed.
 #   arguments.sh BUILD_DIR scripts|tools
@@ -15,6 +17,8 @@ demo=$root/scripts/demo.sh
 run=$build/tools/meridax-run
 weights=$build/tools/meridax-weights
 sample=$build/tools/meridax-sample
+datasetup=$build/datasetup/datasetup
+datafetch=$build/datafetch/datafetch
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/meridax-arguments-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -47,7 +51,8 @@ fail() {
 }
 
 # STATUS PATTERN COMMAND...: the command exits with STATUS, says PATTERN (an extended
-# regular expression; empty for anything) on standard error and changes nothing in tree/.
+# regular expression; empty for anything) on standard error and changes nothing in tree/;
+# a refusal (2) prints nothing on standard output.
 expect() {
   local status=$1 pattern=$2 before got
   shift 2
@@ -60,6 +65,7 @@ expect() {
   [ "$got" = "$status" ] || wrong+=("exit status $got, not $status")
   [ -z "$pattern" ] || grep -Eq -- "$pattern" "$work/err" ||
     wrong+=("standard error does not say /$pattern/")
+  [ "$status" != 2 ] || [ ! -s "$work/out" ] || wrong+=("standard output is not empty")
   [ "$(snapshot)" = "$before" ] || wrong+=("files changed")
   if [ ${#wrong[@]} -gt 0 ]; then
     fail "$shown: $(IFS=';' && echo "${wrong[*]}")"
@@ -71,8 +77,26 @@ expect() {
 refused() { echo "^$1: $2"; }
 usage_of() { echo "^usage: scripts/$1"; }
 
+# NAME COMMAND...: with -h and with --help after its other arguments, the command prints its
+# usage, "usage: NAME ...", on standard output and nothing on standard error, and exits 0.
+answers_help() {
+  local name=$1 option
+  shift
+  for option in -h --help; do
+    expect 0 '' "$@" "$option"
+    head -1 "$work/out" | grep -Eq "^usage: $(literal "$name")( |$)" ||
+      fail "${1##*/} $option: standard output does not start with its usage"
+    [ ! -s "$work/err" ] || fail "${1##*/} $option: standard error is not empty"
+  done
+}
+
 case $part in
   scripts)
+    for case in "demo.sh" "test.sh" "run-pipeline.sh --build $build --drive $drive" \
+                "run-pipeline.sh --skip-generate" "build.sh" "setup-deps.sh"; do
+      read -r -a words <<<"$case"
+      answers_help "scripts/${words[0]}" "$root/scripts/${words[0]}" "${words[@]:1}"
+    done
     # Step numbers: decimal digits from 1 to the number of steps, no leading zero (the
     # shell would read "08" as octal), nothing generated on a refusal.
     for step in 0 08 09 010 018 034 0000000008 35 -1 +8 1.5 ' 8' '8 ' 8x 0x8 \
@@ -104,9 +128,15 @@ $(literal "${words[1]}")$"
       "$pipeline" --build "$build" --drive "$drive" --out "$drive"
     expect 2 "$(refused run-pipeline "no program $(literal "$tree/cwd/tools/meridax-run") ")" \
       "$pipeline" --build "$tree/cwd" --drive "$drive"
-    expect 2 "$(refused run-pipeline "--drive is required$")" "$pipeline" --build "$build"
+    # A rerun without a world to run again; by default on the demo's drive.
+    expect 2 "$(refused run-pipeline "no sample world on $(literal "$tree/cwd/none") to run again")" \
+      "$pipeline" --build "$build" --drive "$tree/cwd/none" --skip-generate
+    expect 2 "$(refused run-pipeline "no sample world on $(literal "$tree/cwd/demo") to run again")" \
+      env MERIDAX_DEMO_DRIVE="$tree/cwd/demo" "$pipeline" --skip-generate
+    expect 2 "$(refused build "unknown argument --size")" "$root/scripts/build.sh" --size small
+    expect 2 "$(refused test "unknown argument --size")" "$root/scripts/test.sh" --size
     # Each script ends with its own usage text.
-    expect 2 "$(usage_of run-pipeline.sh) --build DIR --drive DIR \[--size small\|year\|realistic\]" \
+    expect 2 "$(usage_of run-pipeline.sh) \[--build DIR\] \[--drive DIR\] \[--size small\|year\|realistic\]" \
       "$pipeline" --build "$build" --drive "$drive" --size
     expect 2 "$(usage_of demo.sh) \[--size small\|year\|realistic\] \[--seed N\]$" \
       "$demo" --seed -1
@@ -121,6 +151,26 @@ $(literal "${words[1]}")$"
       fail "--step 8 is not the eighth step listed, ${eighth[*]}"
     ;;
   tools)
+    for case in "meridax-run $run" "meridax-run $run --drive $drive" \
+                "meridax-weights $weights --drive $drive" "meridax-sample $sample --size small" \
+                "datasetup $datasetup" "datafetch $datafetch"; do
+      read -r -a words <<<"$case"
+      answers_help "${words[@]}"
+    done
+    # Without a display the programs with windows end before the toolkit starts, which
+    # would abort: one line that says so and what runs without one, and their own status.
+    said="ディスプレイがないのでウィンドウを出せません \((.*)\)。どのステップも meridax-run で画面なしに実行できます"
+    for program in "$datasetup" "$datafetch"; do
+      name=${program##*/}
+      expect 3 "^$name: $said$" env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program"
+      [ "$(wc -l <"$work/err")" = 1 ] || fail "$name without a display: not one line"
+      grep -q "(DISPLAY も WAYLAND_DISPLAY もありません)" "$work/err" ||
+        fail "$name without a display: not said why"
+      # A display named but not there: Qt's warnings, then the same line and status.
+      expect 3 "^$name: $said$" env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:4711 "$program"
+      tail -1 "$work/err" | grep -Eq "^$name: $said$" ||
+        fail "$name with a display of no server: our line is not the last"
+    done
     # An empty folder would stand for the default drive or the working folder.
     expect 2 '^meridax-run: --drive needs a value$' "$run" --drive
     expect 2 '^meridax-run: --grids needs a value$' "$run" --grids

@@ -31,15 +31,25 @@ struct Streams {
   std::ostream& err;
 };
 
+// Printed on standard output when asked for, after a complaint on standard error.
+void PrintUsage(std::ostream& to) {
+  to << "usage: meridax-run [--drive DIR] [--grids DIR] STEP...\n"
+        "       meridax-run --list\n"
+        "       meridax-run [--drive DIR] --probe HORSEID RUN ROUTINE...\n"
+        "STEP is one of\n"
+        "  Window.Procedure          e.g. FormMERIDAXPROJECTSETUP2025ZZ.Command1_Click\n"
+        "  Window.Text1=TEXT         types TEXT into the window's text box\n"
+        "  Window.OptionN            selects option button N\n"
+        "  Window.List1_Click=TEXT   clicks the List1 entry TEXT\n"
+        "--drive DIR is drive C: (default $MERIDAX_DRIVE_C, else $HOME/drive_c); --grids DIR\n"
+        "writes the windows' grids there when the run ends; --list lists the steps with their\n"
+        "captions; --probe runs item routines of a category window on run RUN of a horse.\n"
+        "Exit status: 0, 1 when a step fails or standard output cannot be written, 2 for an\n"
+        "unknown step or option, a missing or empty value, or a List1 entry that is not there.\n";
+}
+
 int Usage(std::ostream& err) {
-  err << "usage: meridax-run [--drive DIR] [--grids DIR] STEP...\n"
-         "       meridax-run --list\n"
-         "       meridax-run [--drive DIR] --probe HORSEID RUN ROUTINE...\n"
-         "STEP is one of\n"
-         "  Window.Procedure          e.g. FormMERIDAXPROJECTSETUP2025ZZ.Command1_Click\n"
-         "  Window.Text1=TEXT         types TEXT into the window's text box\n"
-         "  Window.OptionN            selects option button N\n"
-         "  Window.List1_Click=TEXT   clicks the List1 entry TEXT\n";
+  PrintUsage(err);
   return 2;
 }
 
@@ -158,7 +168,7 @@ int RunArguments(const WindowRegistry& windows, const std::vector<std::string>& 
         options.grids = *value;
       }
     } else if (arg == "-h" || arg == "--help") {
-      Usage(err);
+      PrintUsage(out);
       return 0;
     } else if (!arg.empty() && arg[0] == '-') {
       for (const Mode& m : kModes) {

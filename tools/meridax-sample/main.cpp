@@ -5,6 +5,7 @@
 // raw record files that a correct download of the folder produces. With --earlier it
 // writes into the data folder DATA what comes from outside the system: the earlier
 // generation "20180101" and the OPTION1N tables. At least one of --out and --earlier.
+// -h or --help prints the usage on standard output.
 
 #include <cerrno>
 #include <chrono>
@@ -19,9 +20,16 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: meridax-sample [--out DIR] [--earlier DATA] --size small|year|realistic|half "
+    "--seed N [--no-hazards] [--expected PATH]\n"
+    "Writes a sample racing world as the data service's folder DIR, with the raw record files\n"
+    "a correct download of it gives in DIR-expected (or PATH), and with --earlier the earlier\n"
+    "generation and the OPTION1N tables into the data folder DATA; at least one of --out and\n"
+    "--earlier. Exit status: 0, 1 when something cannot be written, 2 for a wrong argument.\n";
+
 int Usage() {
-  std::cerr << "usage: meridax-sample [--out DIR] [--earlier DATA] "
-               "--size small|year|realistic|half --seed N [--no-hazards] [--expected PATH]\n";
+  std::cerr << kUsage;
   return 2;
 }
 
@@ -77,8 +85,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--no-hazards") {
       options.hazards = Hazards::None();
     } else if (arg == "-h" || arg == "--help") {
-      Usage();
-      return 0;
+      if (std::cout << kUsage << std::flush) return 0;
+      std::cerr << "meridax-sample: standard output cannot be written\n";
+      return 1;
     } else {
       std::cerr << "meridax-sample: unknown argument " << arg << '\n';
       return Usage();

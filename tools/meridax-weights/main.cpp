@@ -4,7 +4,7 @@
 // Prints per speed kind the runs used, the ridge chosen by 5-fold cross-validation, and R²
 // and the root-mean-square error in sample and held out. Exits 1 when the inputs are
 // missing or inconsistent (nothing is written then) or standard output cannot be written,
-// 2 for a wrong argument.
+// 2 for a wrong argument; -h or --help prints the usage on standard output.
 
 #include <iostream>
 #include <optional>
@@ -16,8 +16,17 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: meridax-weights [--drive DIR] turf|dirt|jump\n"
+    "Fits the weight tables of a course kind from what its categorisation (芝カテゴリー化,\n"
+    "ダカテゴリー化 or 障カテゴリー化) left in C:\\MERIDAXPROJECT\\ and writes them to\n"
+    "C:\\MERIDAXPROJECT\\OPTION1N\\. --drive DIR is drive C: (default $MERIDAX_DRIVE_C, else\n"
+    "$HOME/drive_c). Exit status: 0 when the tables were written, 1 when an input is missing\n"
+    "or wrong (nothing is written) or standard output cannot be written, 2 for a wrong\n"
+    "argument.\n";
+
 int Usage() {
-  std::cerr << "usage: meridax-weights [--drive DIR] turf|dirt|jump\n";
+  std::cerr << kUsage;
   return 2;
 }
 
@@ -47,8 +56,9 @@ int main(int argc, char** argv) try {
       }
       meridax::SetDriveRoot(argv[i]);
     } else if (arg == "-h" || arg == "--help") {
-      Usage();
-      return 0;
+      if (std::cout << kUsage << std::flush) return 0;
+      std::cerr << "meridax-weights: standard output cannot be written\n";
+      return 1;
     } else if (!kind && KindNamed(arg)) {
       kind = KindNamed(arg);
     } else {
