@@ -58,12 +58,14 @@ fi
 # The build's progress, on a terminal in one line that it rewrites, elsewhere a line at each
 # tenth; the compiler's warnings and errors come on standard error as they are.
 show_build_progress() {
-  local line percent width tenth last=-1
+  local line percent=0 width tenth last=-1
   if [ -t 1 ]; then
     width=$(($(tput cols 2>/dev/null || echo 80) - 8))
     while IFS= read -r line; do
       [[ $line =~ ^\[\ *([0-9]+)%\]\ (.*)$ ]] || continue
-      printf '\r\033[K  %3d%% %.*s' "${BASH_REMATCH[1]}" "$width" "${BASH_REMATCH[2]}"
+      # Targets built side by side count their own way: the figure shown never goes back.
+      [ "${BASH_REMATCH[1]}" -le "$percent" ] || percent=${BASH_REMATCH[1]}
+      printf '\r\033[K  %3d%% %.*s' "$percent" "$width" "${BASH_REMATCH[2]}"
     done
     printf '\r\033[K'
   else

@@ -87,7 +87,8 @@ inline constexpr float kSpeedLimit = 1000;
 // Throw WeightsRefused, naming the file and the line, for a missing file, one that
 // contradicts the totals file or is not in the lines the categorisation writes, a category
 // number outside its item's categories, a speed of kSpeedLimit or more, an item of more
-// categories than a category window loads, or no item of categories at all.
+// categories than a category window loads, or no item of categories at all. A data folder
+// that is missing or cannot be looked into throws IoError, as it does in a step.
 Categorisation ReadCategorisation(CourseKind kind);
 RegressionData ReadRegressionData(CourseKind kind, SpeedFigureKind figure,
                                   const Categorisation& categories);
