@@ -137,13 +137,18 @@ void GridView::FitWidths() {
   const TextGrid& grid = model_->grid();
   const int rows = grid.Rows() - 1;
   const int gridLine = showGrid() ? 1 : 0;
+  // A column without any text yet keeps its set width: the grid a window opens with looks as
+  // it is laid out.
   for (int c = 1; c < grid.Cols(); ++c) {
-    int width = horizontalHeader()->sectionSizeHint(c - 1);
     const int widest = WidestRow(rows, fontMetrics(), [&](int r) -> const std::string& {
       return grid.TextMatrix(r + 1, c);
     });
-    if (widest >= 0) {
-      width = std::max(width, sizeHintForIndex(model_->index(widest, c - 1)).width() + gridLine);
+    int width = TwipsToPixels(grid.ColWidth(c));
+    if (widest >= 0 || !grid.TextMatrix(0, c).empty()) {
+      width = horizontalHeader()->sectionSizeHint(c - 1);
+      if (widest >= 0) {
+        width = std::max(width, sizeHintForIndex(model_->index(widest, c - 1)).width() + gridLine);
+      }
     }
     horizontalHeader()->resizeSection(c - 1, width);
   }
@@ -151,9 +156,12 @@ void GridView::FitWidths() {
   const int widest = WidestRow(rows, labels->fontMetrics(), [&](int r) -> const std::string& {
     return grid.TextMatrix(r + 1, 0);
   });
-  const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, labels);
-  int width = corner_->sizeHint().width() + 2 * margin;
-  if (widest >= 0) width = std::max(width, labels->WidthFor(widest));
+  int width = TwipsToPixels(grid.ColWidth(0));
+  if (widest >= 0 || !grid.TextMatrix(0, 0).empty()) {
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, labels);
+    width = corner_->sizeHint().width() + 2 * margin;
+    if (widest >= 0) width = std::max(width, labels->WidthFor(widest));
+  }
   verticalHeader()->setFixedWidth(width);
 }
 

@@ -729,8 +729,8 @@ bool HeaderWhole(GridView& grid, int col) {
   return grid.horizontalHeader()->sectionSizeHint(col) <= grid.horizontalHeader()->sectionSize(col);
 }
 
-// A grid whose widths are the window's own fits each column to its header and cells, the fixed
-// column to its labels and corner; one whose widths are set keeps them, and a text cut there
+// A grid whose widths are the window's own fits each column to its header and cells once it
+// has text, the fixed column to its labels and corner; one whose widths are set keeps them, and a text cut there
 // shows whole in its tool tip.
 TEST(FormWidgetTest, GridColumnsFitTheirTextsOrShowACutTextInItsToolTip) {
   const WindowRegistry registry = FakeRegistry();
@@ -740,6 +740,10 @@ TEST(FormWidgetTest, GridColumnsFitTheirTextsOrShowACutTextInItsToolTip) {
     FormWidget window(*layout, &registry);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // Columns without text yet, as a window opens, stand as they are laid out.
+    for (int col = 0; col < 2; ++col) {
+      EXPECT_EQ(window.Grid()->horizontalHeader()->sectionSize(col), 1000 / 15);
+    }
     Steps(window).during = [](StepHost&) {};
     FillWideTexts(Steps(window).grid);
     window.Button("Command3")->click();
