@@ -82,9 +82,15 @@ constexpr ControlSpec kControls[] = {
 
 }  // namespace
 
-const WindowSpec kCategoryWindow{"FormCATEGORYSETUP2025ZP", "CATEGORYSETUP20190101SETUPC", 14400,
-                                 9000, Create<CategorySteps>, kControls, Procedure<&S::Form_Load>,
-                                 // Text1 holds the period that "抽出" reads.
-                                 RunningShownIn::kTitle};
+const WindowSpec kCategoryWindow{
+    "FormCATEGORYSETUP2025ZP",
+    "CATEGORYSETUP20190101SETUPC",
+    14400,
+    9000,
+    Create<CategorySteps>,
+    kControls,
+    Procedure<&S::Form_Load>,
+    RunningShownIn::kTitle,  // Text1 holds the period that "抽出" reads
+};
 
 }  // namespace meridax

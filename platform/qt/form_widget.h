@@ -24,9 +24,9 @@ namespace meridax {
 // instance of that class from `registry`, modeless and without owner. From a step's start
 // until it writes its own status the window says which step runs ("計算 処理中"), in Text1 or
 // in its title (WindowSpec::running); a step that leaves the status alone leaves the text
-// shown before it. A window closed while
-// one of its steps runs (the step lets the message loop run) stays until that step has ended,
-// then closes: the step reads the window's steps and controls to its end.
+// shown before it. A window closed while one of its steps runs (the step lets the message
+// loop run) stays until that step has ended, then closes: the step reads the window's steps
+// and controls to its end.
 class FormWidget : public QWidget {
  public:
   // Creates the window's steps and runs its Form_Load. A wait of the load for another program
