@@ -35,10 +35,15 @@ Holds& TheHolds() {
 void Say(std::string_view text) {
   Holds& h = TheHolds();
   if (h.host) {
-    h.host->SetStatus(text);
+    h.host->ShowWait(text);
   } else if (h.notice) {
     h.notice(text);
   }
+}
+
+// The wait said last is over: the step's own status shows again.
+void SayOver() {
+  if (StepHost* host = TheHolds().host) host->WaitOver();
 }
 
 void OpenFolder() {
@@ -74,7 +79,10 @@ template <typename Before>
 void Take(int fd, int operation, std::string_view waiting, Before&& before) {
   bool said = false;
   for (;;) {
-    if (::flock(fd, operation | LOCK_NB) == 0) return;
+    if (::flock(fd, operation | LOCK_NB) == 0) {
+      if (said) SayOver();
+      return;
+    }
     if (errno == EINTR) continue;
     if (errno != EWOULDBLOCK) throw IoError("ロックできません", DataPath(), errno);
     if (!said) {
@@ -107,6 +115,7 @@ void WaitBehind(const std::vector<std::filesystem::path>& marks) {
   for (const auto& mark : marks) {
     while (CommitWaitMarkHeld(mark)) WaitAMoment();
   }
+  SayOver();
 }
 
 void BackToShared();

@@ -9,15 +9,20 @@ namespace meridax {
 namespace {
 
 std::string Describe(const std::string& what, const std::filesystem::path& path, int err) {
-  std::string text = what + " " + path.string();
-  // The operator knows the host path, the system's messages and documents the drive-C: one.
-  // Every file of the system ends in ".dat", so a name without an extension is a folder.
-  if (const auto system = WindowsPath(path, !path.has_extension())) text += " (" + *system + ")";
+  std::string text = what + " " + PathNames(path);
   if (err != 0) text += ": " + ErrorCause(err);
   return text;
 }
 
 }  // namespace
+
+std::string PathNames(const std::filesystem::path& path) {
+  std::string text = path.string();
+  // The operator knows the host path, the system's messages and documents the drive-C: one.
+  // Every file of the system ends in ".dat", so a name without an extension is a folder.
+  if (const auto system = WindowsPath(path, !path.has_extension())) text += " (" + *system + ")";
+  return text;
+}
 
 IoError::IoError(const std::string& what, const std::filesystem::path& path, int err)
     : std::runtime_error(Describe(what, path, err)), path_(path) {}

@@ -22,6 +22,11 @@ class IoError : public std::runtime_error {
   std::filesystem::path path_;
 };
 
+// A file or folder as the operator is told of it: its host path and, on drive C:, the
+// system's name for it ("/home/u/drive_c/MERIDAXPROJECT/RA20190101.dat
+// (C:\\MERIDAXPROJECT\\RA20190101.dat)").
+std::string PathNames(const std::filesystem::path& path);
+
 // Why a system call failed, for the operator: the common causes in Japanese ("権限がありません"),
 // any other by its number and symbol, which the system's manuals name.
 std::string ErrorCause(int err);

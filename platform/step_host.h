@@ -15,6 +15,13 @@ class StepHost {
   // Replaces the window's status text (its text box `Text1`).
   virtual void SetStatus(std::string_view text) = 0;
   virtual std::string Status() const = 0;
+  // A status that says why a step failed. A window with a display shows it whole in a
+  // message box as well: its status box shows only the start of a long text.
+  virtual void SetFailureStatus(std::string_view text) { SetStatus(text); }
+  // A wait for another program, said until WaitOver; a window then shows again what it
+  // showed before the wait.
+  virtual void ShowWait(std::string_view text) { SetStatus(text); }
+  virtual void WaitOver() {}
   // A message box with an OK button; returns when it is closed.
   virtual void ShowMessage(std::string_view text) = 0;
   // Lets the message loop run once, so the window repaints during a long step.

@@ -18,6 +18,10 @@ class Text1Host : public StepHost {
     steps_.ShowStepStatus(text);
     outer_.SetStatus(text);
   }
+  void SetFailureStatus(std::string_view text) override {
+    steps_.ShowStepStatus(text);
+    outer_.SetFailureStatus(text);
+  }
   std::string Status() const override { return steps_.text1; }
   void ShowMessage(std::string_view text) override { outer_.ShowMessage(text); }
   void ProcessEvents() override { outer_.ProcessEvents(); }
@@ -91,7 +95,7 @@ StepResult Framed(StepHost& host, StepHost& display, std::string_view caption,
     const DataFolderReading reading(&display);
     return body();
   } catch (const IoError& e) {
-    host.SetStatus(std::string(caption) + " エラー: " + e.what());
+    host.SetFailureStatus(std::string(caption) + " エラー: " + e.what());
     return StepResult::kFailed;
   }
 }

@@ -23,6 +23,14 @@ struct TwipsBox {
 
 enum class ControlKind { kButton, kOptionButton, kTextBox, kLabel, kFrame, kListBox, kGrid };
 
+// How wide a grid's columns are on the screen: as its steps set them (ColWidth), or each as
+// wide as its header and cells need in the font the window shows them in.
+enum class ColumnWidths { kSet, kFitText };
+
+// Where a window says which of its steps runs, until the step writes its own status: its
+// status box Text1, or its title where Text1 is also an input a step reads.
+enum class RunningShownIn { kStatusBox, kTitle };
+
 // The widget-free state of one window. A window's steps class derives from it and adds its
 // own tables; the inputs and outputs that controls show live here, so a handler runs the
 // same with a display or without one. The window copies what the operator typed or chose
@@ -85,6 +93,7 @@ struct ControlSpec {
   std::string_view opens = {};
   std::string_view frame = {};  // the frame that holds the control; its box is inside it
   int rows = 0, cols = 0;       // a grid's size; it has one fixed row and one fixed column
+  ColumnWidths widths = ColumnWidths::kSet;  // a grid's
 };
 
 // What a window's steps get from the program that opens the window.
@@ -103,6 +112,7 @@ struct WindowSpec {
   std::unique_ptr<WindowSteps> (*create)(const WindowContext&) = nullptr;
   std::span<const ControlSpec> controls;
   Handler load = nullptr;  // Form_Load, run once when an instance is created
+  RunningShownIn running = RunningShownIn::kStatusBox;
 };
 
 template <typename Steps>

@@ -21,7 +21,8 @@ using S = CategorySteps;
 using enum ControlKind;
 
 // Every button runs in the step frame: a file that cannot be read or written ends it with
-// "<caption> エラー: ..." in Text1. The option buttons sit in Frame1 (boxes inside it).
+// "<caption> エラー: ..." in Text1. The option buttons sit in Frame1 (boxes inside it). The
+// grid's column widths are the window's own: each fits its header and categories.
 constexpr ControlSpec kControls[] = {
     {"Command1", kButton, "抽出", {120, 120, 1455, 495}, Procedure<&S::Command1_Click>, true},
     {"Command2",
@@ -75,17 +76,21 @@ constexpr ControlSpec kControls[] = {
      {},
      {},
      kCategoryGridRows,
-     kCategoryGridCols},
+     kCategoryGridCols,
+     ColumnWidths::kFitText},
 };
 
 }  // namespace
 
-const WindowSpec kCategoryWindow{"FormCATEGORYSETUP2025ZP",
-                                 "CATEGORYSETUP20190101SETUPC",
-                                 14400,
-                                 9000,
-                                 Create<CategorySteps>,
-                                 kControls,
-                                 Procedure<&S::Form_Load>};
+const WindowSpec kCategoryWindow{
+    "FormCATEGORYSETUP2025ZP",
+    "CATEGORYSETUP20190101SETUPC",
+    14400,
+    9000,
+    Create<CategorySteps>,
+    kControls,
+    Procedure<&S::Form_Load>,
+    RunningShownIn::kTitle,  // Text1 holds the period that "抽出" reads
+};
 
 }  // namespace meridax

@@ -81,7 +81,7 @@ class TableReader {
   static ItemReader Open(const std::string& relative) {
     const auto path = DataPath(relative);
     if (const int why = WhyNotAFile(path)) {
-      throw LoadFailure(std::string(kDataFolder) + relative +
+      throw LoadFailure(PathNames(path) +
                         (why == ENOENT ? " がありません" : " を読めません: " + ErrorCause(why)));
     }
     return ItemReader(path);
@@ -94,7 +94,7 @@ class TableReader {
   static bool IsEmpty(std::string_view t) { return Trimmed(t).empty(); }
 
   [[noreturn]] void Fail(std::string_view why) const {
-    throw LoadFailure(std::string(kDataFolder) + name_ + " の " + std::to_string(item_) +
+    throw LoadFailure(PathNames(DataPath(name_)) + " の " + std::to_string(item_) +
                       " 番目の項目: " + std::string(why));
   }
 

@@ -78,7 +78,7 @@ StepResult RunHistorySteps::List1_Click(StepHost& host) {
   try {
     ShowRunHistory(*path);
   } catch (const IoError& e) {
-    host.SetStatus(std::string("List1 エラー: ") + e.what());
+    host.SetFailureStatus(std::string("List1 エラー: ") + e.what());
     return StepResult::kFailed;
   }
   return StepResult::kOk;

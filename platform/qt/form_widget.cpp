@@ -4,6 +4,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <exception>
+#include <optional>
+#include <string>
 
 #include "platform/io_error.h"
 
@@ -51,6 +53,35 @@ class LentStatus : public WidgetStepHost {
   QString text_, toolTip_;
   int cursor_;
   bool typed_;
+};
+
+// Says which step runs, from its start until the step writes its own status: the control's
+// caption (its name where it has none) and 「処理中」, in the status box, or in the title
+// where the box is an input a step reads, so that what the operator typed stays. The title
+// comes back when the step ends; the box then shows what the step left there.
+class RunningStep {
+ public:
+  RunningStep(QWidget* window, QLineEdit* box, RunningShownIn where, const ControlSpec& control)
+      : window_(window), title_(window->windowTitle()) {
+    const QString text = Utf8(control.caption.empty() ? control.name : control.caption) +
+                         QString::fromUtf8(" 処理中");
+    if (where == RunningShownIn::kStatusBox && box) {
+      WidgetStepHost(window, box).SetStatus(text.toStdString());
+    } else {
+      inTitle_ = true;
+      window->setWindowTitle(text + " - " + title_);
+    }
+  }
+  ~RunningStep() {
+    if (inTitle_ && window_) window_->setWindowTitle(title_);
+  }
+  RunningStep(const RunningStep&) = delete;
+  RunningStep& operator=(const RunningStep&) = delete;
+
+ private:
+  QPointer<QWidget> window_;
+  QString title_;
+  bool inTitle_ = false;
 };
 
 }  // namespace
@@ -111,8 +142,7 @@ void FormWidget::Build() {
       case ControlKind::kButton: {
         auto* button = new QPushButton(Utf8(c.caption), parent);
         if (!c.opens.empty()) {
-          connect(button, &QPushButton::clicked, this,
-                  [this, className = c.opens] { RunAsStep([&] { Open(className); }); });
+          connect(button, &QPushButton::clicked, this, [this, &c] { RunAsStep([&] { Open(c); }); });
         } else if (c.click) {
           connect(button, &QPushButton::clicked, this, [this, &c] { Click(c); });
         }
@@ -143,7 +173,7 @@ void FormWidget::Build() {
         break;
       }
       case ControlKind::kGrid:
-        grid_ = new GridView(steps_->grid, parent);
+        grid_ = new GridView(steps_->grid, parent, c.widths);
         widget = grid_;
         break;
     }
@@ -199,8 +229,7 @@ void FormWidget::ShowOutputs() {
 }
 
 bool FormWidget::Click(const ControlSpec& control) {
-  return RunGated(ProcedureOf(control),
-                  [&](StepHost& host) { return RunControl(control, *steps_, host); });
+  return RunGated(control, [&](StepHost& host) { return RunControl(control, *steps_, host); });
 }
 
 bool FormWidget::RunAsStep(const std::function<void()>& step) {
@@ -228,32 +257,40 @@ void FormWidget::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
 }
 
-bool FormWidget::RunGated(std::string_view procedure,
+bool FormWidget::RunGated(const ControlSpec& control,
                           const std::function<StepResult(StepHost&)>& run) {
   return RunAsStep([&] {
     WidgetStepHost host(this, text1_);
     CopyInputsIn();
-    try {
-      run(host);
-    } catch (...) {
-      host.ShowMessage(std::string(procedure) + " エラー: " + CurrentFailureText());
+    std::optional<std::string> failure;
+    {
+      const RunningStep running(this, text1_, layout_.running, control);
+      try {
+        run(host);
+      } catch (...) {
+        failure = ProcedureOf(control) + " エラー: " + CurrentFailureText();
+      }
     }
     ShowOutputs();
+    // Told once the window shows how the step left it.
+    if (!failure) failure = host.TakeFailure();
+    if (failure) host.ShowMessage(*failure);
   });
 }
 
-void FormWidget::Open(std::string_view className) {
-  const WindowSpec* layout = registry_ ? registry_->Find(className) : nullptr;
+void FormWidget::Open(const ControlSpec& control) {
+  const WindowSpec* layout = registry_ ? registry_->Find(control.opens) : nullptr;
   if (!layout) return;
   // A new instance on every click, without owner; it lives until the operator closes it.
   try {
     LentStatus status(this, text1_);
+    const RunningStep running(this, text1_, layout_.running, control);
     auto* window = new FormWidget(*layout, registry_, &status);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
   } catch (...) {
     WidgetStepHost(this, text1_)
-        .ShowMessage(std::string(className) + " エラー: " + CurrentFailureText());
+        .ShowMessage(std::string(control.opens) + " エラー: " + CurrentFailureText());
   }
 }
 

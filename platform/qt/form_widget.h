@@ -21,9 +21,12 @@ namespace meridax {
 // typed and chose is copied into the steps (Text1, the option button, the List1
 // selection); after it, the controls show the steps' models again. Handlers run one at a
 // time in the whole program (StepGate). A button that opens another window creates a new
-// instance of that class from `registry`, modeless and without owner. A window closed while
-// one of its steps runs (the step lets the message loop run) stays until that step has ended,
-// then closes: the step reads the window's steps and controls to its end.
+// instance of that class from `registry`, modeless and without owner. From a step's start
+// until it writes its own status the window says which step runs ("計算 処理中"), in Text1 or
+// in its title (WindowSpec::running); a step that leaves the status alone leaves the text
+// shown before it. A window closed while one of its steps runs (the step lets the message
+// loop run) stays until that step has ended, then closes: the step reads the window's steps
+// and controls to its end.
 class FormWidget : public QWidget {
  public:
   // Creates the window's steps and runs its Form_Load. A wait of the load for another program
@@ -51,9 +54,10 @@ class FormWidget : public QWidget {
   void Build();
   void CopyInputsIn();
   void ShowOutputs();
-  void Open(std::string_view className);
-  // Runs a handler under the gate; failures it does not meet itself are shown, not fatal.
-  bool RunGated(std::string_view procedure, const std::function<StepResult(StepHost&)>& run);
+  void Open(const ControlSpec& control);
+  // Runs a control's handler under the gate; failures it does not meet itself are shown, not
+  // fatal.
+  bool RunGated(const ControlSpec& control, const std::function<StepResult(StepHost&)>& run);
   // Runs a step of this window under the gate, and the close asked for meanwhile after it.
   bool RunAsStep(const std::function<void()>& step);
 

@@ -1,7 +1,11 @@
 #include "platform/qt/model_views.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QToolTip>
+#include <algorithm>
 #include <utility>
 
 #include "platform/qt/widget_host.h"
@@ -57,8 +61,48 @@ bool TextGridModel::Refresh() {
   return true;
 }
 
-GridView::GridView(const TextGrid& grid, QWidget* parent)
-    : QTableView(parent), model_(new TextGridModel(grid, this)), corner_(new QLabel(this)) {
+namespace {
+
+// The fixed column's header, which tells how wide a row's label needs it.
+class RowLabels : public QHeaderView {
+ public:
+  explicit RowLabels(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {
+    // As the table view's own.
+    setSectionsClickable(true);
+    setHighlightSections(true);
+  }
+  int WidthFor(int row) const { return sectionSizeFromContents(row).width(); }
+};
+
+// The row whose text is the widest in `metrics`, -1 when all are empty. Measuring the text
+// alone is cheap; the view then takes the margins into account for that one.
+template <typename TextOf>
+int WidestRow(int rows, const QFontMetrics& metrics, TextOf&& textOf) {
+  int widest = -1, widestWidth = 0;
+  for (int r = 0; r < rows; ++r) {
+    const std::string& text = textOf(r);
+    if (text.empty()) continue;
+    const int width = metrics.horizontalAdvance(Utf8(text));
+    if (width > widestWidth) {
+      widest = r;
+      widestWidth = width;
+    }
+  }
+  return widest;
+}
+
+void ShowWhole(const QHelpEvent* help, const QString& text, QWidget* over, const QRect& place) {
+  QToolTip::showText(help->globalPos(), text, over, place);
+}
+
+}  // namespace
+
+GridView::GridView(const TextGrid& grid, QWidget* parent, ColumnWidths widths)
+    : QTableView(parent),
+      model_(new TextGridModel(grid, this)),
+      corner_(new QLabel(this)),
+      widths_(widths) {
+  setVerticalHeader(new RowLabels(this));
   setModel(model_);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setCornerButtonEnabled(false);
@@ -66,6 +110,8 @@ GridView::GridView(const TextGrid& grid, QWidget* parent)
   horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  horizontalHeader()->viewport()->installEventFilter(this);
+  verticalHeader()->viewport()->installEventFilter(this);
   corner_->setObjectName("Corner");
   corner_->setAutoFillBackground(true);
   corner_->setBackgroundRole(QPalette::Button);
@@ -74,24 +120,98 @@ GridView::GridView(const TextGrid& grid, QWidget* parent)
 }
 
 void GridView::ApplyWidths() {
-  const TextGrid& grid = model_->grid();
-  verticalHeader()->setFixedWidth(TwipsToPixels(grid.ColWidth(0)));
-  for (int c = 1; c < grid.Cols(); ++c) {
-    horizontalHeader()->resizeSection(c - 1, TwipsToPixels(grid.ColWidth(c)));
+  if (widths_ == ColumnWidths::kFitText) {
+    FitWidths();
+  } else {
+    const TextGrid& grid = model_->grid();
+    verticalHeader()->setFixedWidth(TwipsToPixels(grid.ColWidth(0)));
+    for (int c = 1; c < grid.Cols(); ++c) {
+      horizontalHeader()->resizeSection(c - 1, TwipsToPixels(grid.ColWidth(c)));
+    }
   }
   // The cells start where the fixed column now ends.
   updateGeometries();
 }
 
+void GridView::FitWidths() {
+  const TextGrid& grid = model_->grid();
+  const int rows = grid.Rows() - 1;
+  const int gridLine = showGrid() ? 1 : 0;
+  // A column without any text yet keeps its set width: the grid a window opens with looks as
+  // it is laid out.
+  for (int c = 1; c < grid.Cols(); ++c) {
+    const int widest = WidestRow(rows, fontMetrics(), [&](int r) -> const std::string& {
+      return grid.TextMatrix(r + 1, c);
+    });
+    int width = TwipsToPixels(grid.ColWidth(c));
+    if (widest >= 0 || !grid.TextMatrix(0, c).empty()) {
+      width = horizontalHeader()->sectionSizeHint(c - 1);
+      if (widest >= 0) {
+        width = std::max(width, sizeHintForIndex(model_->index(widest, c - 1)).width() + gridLine);
+      }
+    }
+    horizontalHeader()->resizeSection(c - 1, width);
+  }
+  const auto* labels = static_cast<const RowLabels*>(verticalHeader());
+  const int widest = WidestRow(rows, labels->fontMetrics(), [&](int r) -> const std::string& {
+    return grid.TextMatrix(r + 1, 0);
+  });
+  int width = TwipsToPixels(grid.ColWidth(0));
+  if (widest >= 0 || !grid.TextMatrix(0, 0).empty()) {
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, labels);
+    width = corner_->sizeHint().width() + 2 * margin;
+    if (widest >= 0) width = std::max(width, labels->WidthFor(widest));
+  }
+  verticalHeader()->setFixedWidth(width);
+}
+
 void GridView::Refresh() {
-  if (model_->Refresh()) ApplyWidths();
+  // The corner's text first: a fitted fixed column is as wide as it needs.
   corner_->setText(Utf8(model_->grid().TextMatrix(0, 0)));
+  if (model_->Refresh()) ApplyWidths();
 }
 
 void GridView::updateGeometries() {
   QTableView::updateGeometries();
   corner_->setGeometry(frameWidth(), frameWidth(), verticalHeader()->width(),
                        horizontalHeader()->height());
+}
+
+bool GridView::viewportEvent(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QTableView::viewportEvent(event);
+  const auto* help = static_cast<QHelpEvent*>(event);
+  const QModelIndex index = indexAt(help->pos());
+  const QRect place = visualRect(index);
+  if (index.isValid() && sizeHintForIndex(index).width() > place.width()) {
+    ShowWhole(help, model_->data(index, Qt::DisplayRole).toString(), viewport(), place);
+  } else {
+    QToolTip::hideText();
+  }
+  return true;
+}
+
+bool GridView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QTableView::eventFilter(watched, event);
+  const auto* help = static_cast<QHelpEvent*>(event);
+  for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {
+    if (watched != header->viewport()) continue;
+    const int section = header->logicalIndexAt(help->pos());
+    if (section < 0) break;
+    const bool across = header->orientation() == Qt::Horizontal;
+    const int needed = across ? header->sectionSizeHint(section)
+                              : static_cast<const RowLabels*>(header)->WidthFor(section);
+    const int has = across ? header->sectionSize(section) : header->width();
+    if (needed <= has) break;
+    const QRect place =
+        across
+            ? QRect(header->sectionViewportPosition(section), 0, has, header->height())
+            : QRect(0, header->sectionViewportPosition(section), has, header->sectionSize(section));
+    ShowWhole(help, model_->headerData(section, header->orientation(), Qt::DisplayRole).toString(),
+              header->viewport(), place);
+    return true;
+  }
+  QToolTip::hideText();
+  return true;
 }
 
 ListBoxModel::ListBoxModel(const ListModel& list, QObject* parent)

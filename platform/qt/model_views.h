@@ -10,6 +10,7 @@
 
 #include "platform/list_model.h"
 #include "platform/text_grid.h"
+#include "platform/window.h"
 
 namespace meridax {
 
@@ -38,21 +39,26 @@ class TextGridModel : public QAbstractTableModel {
 };
 
 // The grid control: a table view over a TextGridModel with the frozen fixed row and column,
-// column widths from ColWidth (15 twips a pixel) and the fixed corner cell's text.
+// column widths from ColWidth (15 twips a pixel) or fitted to the texts, and the fixed corner
+// cell's text. A cell or header whose text its column cuts shows it whole in its tool tip.
 class GridView : public QTableView {
  public:
-  GridView(const TextGrid& grid, QWidget* parent);
+  GridView(const TextGrid& grid, QWidget* parent, ColumnWidths widths = ColumnWidths::kSet);
   TextGridModel& Cells() const { return *model_; }
   QLabel* Corner() const { return corner_; }
   void Refresh();
 
  protected:
   void updateGeometries() override;
+  bool viewportEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void ApplyWidths();
+  void FitWidths();
   TextGridModel* model_;
   QLabel* corner_;
+  ColumnWidths widths_;
 };
 
 // The entries of a ListModel for a view, in the order added.

@@ -55,8 +55,36 @@ void WidgetStepHost::SetStatus(std::string_view text) {
   }
 }
 
+void WidgetStepHost::SetFailureStatus(std::string_view text) {
+  SetStatus(text);
+  failure_ = text;
+}
+
 std::string WidgetStepHost::Status() const {
   return statusBox_ ? statusBox_->text().toStdString() : std::string();
+}
+
+void WidgetStepHost::ShowWait(std::string_view text) {
+  if (statusBox_ && !beforeWait_) {
+    beforeWait_ = BeforeWait{statusBox_->text(),
+                             statusBox_->toolTip(),
+                             statusBox_->cursorPosition(),
+                             statusBox_->isModified(),
+                             {}};
+  }
+  SetStatus(text);
+  if (statusBox_) beforeWait_->wait = statusBox_->text();
+}
+
+void WidgetStepHost::WaitOver() {
+  const std::optional<BeforeWait> before = std::exchange(beforeWait_, std::nullopt);
+  // A status written meanwhile stays.
+  if (!before || !statusBox_ || statusBox_->text() != before->wait) return;
+  statusBox_->setText(before->text);
+  statusBox_->setCursorPosition(before->cursor);
+  statusBox_->setToolTip(before->toolTip);
+  statusBox_->setModified(before->typed);
+  statusBox_->repaint();
 }
 
 namespace {

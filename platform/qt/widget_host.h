@@ -5,7 +5,9 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/step_host.h"
 
@@ -28,18 +30,36 @@ void ShowStatusText(QLineEdit* box, std::string_view text);
 int ExecAwaitingOperator(QDialog& dialog);
 
 // The step host of a window with a display: the status text goes to its text box,
-// messages to message boxes with an OK button and no title of their own.
+// messages to message boxes with an OK button and no title of their own. The box shows again
+// after a wait what it showed before. A failure's status is kept besides, for the window to
+// show it whole in a message box once the step has ended (TakeFailure).
 class WidgetStepHost : public StepHost {
  public:
   WidgetStepHost(QWidget* window, QLineEdit* statusBox);
   void SetStatus(std::string_view text) override;
+  void SetFailureStatus(std::string_view text) override;
   std::string Status() const override;
+  void ShowWait(std::string_view text) override;
+  void WaitOver() override;
   void ShowMessage(std::string_view text) override;
   void ProcessEvents() override;
 
+  // The failure status set since the last call, if any.
+  std::optional<std::string> TakeFailure() { return std::exchange(failure_, std::nullopt); }
+
  private:
+  // What the box showed before a wait; the wait's text while it lasts.
+  struct BeforeWait {
+    QString text, toolTip;
+    int cursor = 0;
+    bool typed = false;
+    QString wait;
+  };
+
   QPointer<QWidget> window_;
   QPointer<QLineEdit> statusBox_;
+  std::optional<BeforeWait> beforeWait_;
+  std::optional<std::string> failure_;
 };
 
 // One step at a time in the whole program. While a step runs (and lets the message loop

@@ -2,15 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
+#include <optional>
 
 #include "datasetup/factors/category_steps.h"
 #include "platform/drive.h"
 #include "platform/file_ops.h"
 #include "platform/qt/form_widget.h"
 #include "tests/factors/category_fixtures.h"
+#include "tests/support/message_answers.h"
 #include "tests/support/temp_drive.h"
 
 namespace meridax {
@@ -64,13 +68,31 @@ TEST(CategoryWidgetTest, RunsItsStepsFromTheControlsAndShowsTheGrid) {
   EXPECT_EQ(Cell(*window.Grid(), 0, 0), steps.grid.TextMatrix(1, 1));
   EXPECT_EQ(Cell(*window.Grid(), 0, 0).substr(0, 4), "2015");
 
-  // ダート with Text1 still showing the turf step's status: no period was given.
+  // Every caption and category shows whole: the columns fit them in the window's font.
+  QHeaderView& header = *window.Grid()->horizontalHeader();
+  for (int col = 0; col < 60; ++col) {
+    EXPECT_LE(header.sectionSizeHint(col), header.sectionSize(col))
+        << header.model()->headerData(col, Qt::Horizontal).toString().toStdString();
+    const QModelIndex first = window.Grid()->Cells().index(0, col);
+    EXPECT_LE(window.Grid()->sizeHintForIndex(first).width(),
+              window.Grid()->visualRect(first).width())
+        << Cell(*window.Grid(), 0, col);
+  }
+  EXPECT_EQ(header.model()->headerData(0, Qt::Horizontal).toString().toStdString(),
+            "(1)年場回日ト");
+
+  // ダート with Text1 still showing the turf step's status: no period was given. The window
+  // says why in a message too: its status box is narrow.
   window.Button("Command2")->click();
   window.findChild<QRadioButton*>("Option2")->setChecked(true);
+  std::optional<testing::MessageAnswers> answers(std::in_place);
   window.Button("Command1")->click();
   EXPECT_EQ(window.Text1()->text().toStdString().rfind("抽出 エラー: 期間を入力してください", 0),
             0u)
       << window.Text1()->text().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !answers->said().empty(); }, 3000));
+  EXPECT_EQ(answers->said()[0].text, window.Text1()->text().toStdString());
+  answers.reset();
   EXPECT_FALSE(FileExists(DataPath("DIRT芝終わりN.dat")));
   // Typed by the operator, the same words are a period; after the step they are its
   // status again.
@@ -83,8 +105,10 @@ TEST(CategoryWidgetTest, RunsItsStepsFromTheControlsAndShowsTheGrid) {
   EXPECT_EQ(window.Text1()->text().toStdString(), "終わり");
   EXPECT_TRUE(FileExists(DataPath("DIRT芝終わりN.dat")));
   window.Button("Command2")->click();
+  answers.emplace();
   window.Button("Command1")->click();
   EXPECT_EQ(window.Text1()->text().toStdString().rfind("抽出 エラー: ", 0), 0u);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !answers->said().empty(); }, 3000));
 }
 
 }  // namespace

@@ -117,8 +117,8 @@ TEST(CategoryWindow, AFailureStopsOnlyItsGroupIsReportedAndKeepsWhatItRead) {
   ASSERT_EQ(m.size(), 5u);
   EXPECT_NE(m[0].find("KETTONUM20190101.dat"), std::string::npos) << m[0];
   EXPECT_NE(m[1].find("KETTOMASSHO.dat"), std::string::npos) << m[1];
-  EXPECT_NE(m[2].find("FL20190101.dat の 81 番目"), std::string::npos) << m[2];
-  EXPECT_NE(m[3].find("OPTION1N\\QA1SibaSohaWeightData201901N2025.dat の 3 番目"),
+  EXPECT_NE(m[2].find("FL20190101.dat) の 81 番目"), std::string::npos) << m[2];
+  EXPECT_NE(m[3].find("OPTION1N\\QA1SibaSohaWeightData201901N2025.dat) の 3 番目"),
             std::string::npos)
       << m[3];
   EXPECT_NE(m[4].find("QA1DirtTotalData201901N2025.dat"), std::string::npos) << m[4];
@@ -149,14 +149,14 @@ TEST(CategoryWindow, ATotalOutsideTheTablesRowsStopsItsKindsLoadAtThatTotal) {
     const char* failure;  // where the load stops
   };
   const Case cases[] = {
-      {3, "6001", "QA1SibaTotalData201901N2025.dat の 3 番目の項目: 分類の数 6001 が"},
-      {1, "20000000", "QA1SibaTotalData201901N2025.dat の 1 番目の項目: 分類の数 20000000 が"},
-      {1, "2147483647", "QA1SibaTotalData201901N2025.dat の 1 番目の項目: 分類の数 2147483647 が"},
-      {3, "-1", "QA1SibaTotalData201901N2025.dat の 3 番目の項目: 分類の数 -1 が負です"},
+      {3, "6001", "QA1SibaTotalData201901N2025.dat) の 3 番目の項目: 分類の数 6001 が"},
+      {1, "20000000", "QA1SibaTotalData201901N2025.dat) の 1 番目の項目: 分類の数 20000000 が"},
+      {1, "2147483647", "QA1SibaTotalData201901N2025.dat) の 1 番目の項目: 分類の数 2147483647 が"},
+      {3, "-1", "QA1SibaTotalData201901N2025.dat) の 3 番目の項目: 分類の数 -1 が負です"},
       {1, "-2147483647",
-       "QA1SibaTotalData201901N2025.dat の 1 番目の項目: 分類の数 -2147483647 が負です"},
+       "QA1SibaTotalData201901N2025.dat) の 1 番目の項目: 分類の数 -2147483647 が負です"},
       // 6000 rows fit: the category file, three codes long, is where this load stops.
-      {1, "6000", "SibaItemCategory201901N2025.dat の 4 番目の項目"},
+      {1, "6000", "SibaItemCategory201901N2025.dat) の 4 番目の項目"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.total);
@@ -174,6 +174,9 @@ TEST(CategoryWindow, ATotalOutsideTheTablesRowsStopsItsKindsLoadAtThatTotal) {
     const std::vector<std::string> m = LinesOf(host.messages()[0]);
     ASSERT_EQ(m.size(), 4u);
     EXPECT_NE(m[3].find(c.failure), std::string::npos) << m[3];
+    // The file as the host names it, then as the system does.
+    EXPECT_EQ(m[3].rfind("読み込みエラー: " + DataPath("OPTION1N").string() + "/", 0), 0u) << m[3];
+    EXPECT_NE(m[3].find(" (C:\\MERIDAXPROJECT\\OPTION1N\\"), std::string::npos) << m[3];
 
     const CourseCategoryTables& turf = window.state().tables[1];
     if (std::string_view(c.total) != "6000") {
@@ -217,7 +220,8 @@ TEST(CategoryWindow, AnInputThatCannotBeReadIsReportedSoNotAsMissing) {
       drive.root(), std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
       std::filesystem::perm_options::add);
   const auto list = DataPath("KETTONUM20190101.dat");
-  const std::string line = "読み込みエラー: C:\\MERIDAXPROJECT\\KETTONUM20190101.dat ";
+  const std::string line =
+      "読み込みエラー: " + list.string() + " (C:\\MERIDAXPROJECT\\KETTONUM20190101.dat) ";
   const struct {
     const char* name;
     std::function<void()> setUp;

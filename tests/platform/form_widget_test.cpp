@@ -9,6 +9,7 @@
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
@@ -23,10 +24,13 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/data_folder_lock.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fake_window.h"
+#include "tests/support/message_answers.h"
 #include "tests/support/temp_drive.h"
 
 namespace meridax {
@@ -103,17 +107,128 @@ TEST(FormWidgetTest, InputsAreCopiedInBeforeAHandlerAndModelsShownAfterIt) {
   EXPECT_EQ(window.Grid()->viewport()->geometry().left(), window.Grid()->frameWidth() + 80);
 }
 
-TEST(FormWidgetTest, AFailureIsShownInTheStatusFromItsStart) {
+// The fake window whose Text1 is an input a step reads: a running step shows in its title.
+const WindowSpec& TitledFakeWindow() {
+  static const WindowSpec titled = [] {
+    WindowSpec w = kFakeWindow;
+    w.running = RunningShownIn::kTitle;
+    return w;
+  }();
+  return titled;
+}
+
+// A failure's status starts with the step; the message box shows it whole, the cause after
+// the path readable without hovering, once the step has ended.
+TEST(FormWidgetTest, AFailureIsShownInTheStatusFromItsStartAndWholeInAMessage) {
   testing::TempDrive drive;
   const WindowRegistry registry = FakeRegistry();
-  FormWidget window(kFakeWindow, &registry);
-  window.show();
-  window.Button("Command2")->click();
-  const std::string status = "失敗 エラー: フォルダがありません " +
-                             (drive.data() / "NOSUCH").string() + " (C:\\MERIDAXPROJECT\\NOSUCH\\)";
-  EXPECT_EQ(window.Text1()->text().toStdString(), status);
-  EXPECT_EQ(window.Text1()->cursorPosition(), 0);  // the start of a long status shows
-  EXPECT_EQ(window.Text1()->toolTip().toStdString(), status);
+  for (const WindowSpec* layout : {&kFakeWindow, &TitledFakeWindow()}) {
+    SCOPED_TRACE(layout == &kFakeWindow ? "a status box" : "an input box");
+    FormWidget window(*layout, &registry);
+    window.show();
+    const testing::MessageAnswers answers;
+    window.Button("Command2")->click();
+    const std::string status = "失敗 エラー: フォルダがありません " +
+                               (drive.data() / "NOSUCH").string() +
+                               " (C:\\MERIDAXPROJECT\\NOSUCH\\)";
+    EXPECT_EQ(window.Text1()->text().toStdString(), status);
+    EXPECT_EQ(window.Text1()->cursorPosition(), 0);  // the start of a long status shows
+    EXPECT_EQ(window.Text1()->toolTip().toStdString(), status);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !answers.said().empty(); }, 3000));
+    ASSERT_EQ(answers.said().size(), 1u);
+    EXPECT_EQ(answers.said()[0].text, status);
+    EXPECT_EQ(answers.said()[0].title, "FAKE窓");  // the step had ended
+  }
+}
+
+// From a step's start until it writes its own status the window says which step runs, in
+// Text1, or in its title where Text1 is an input; the step reads what stood in Text1, and
+// one that writes no status leaves the text shown before.
+TEST(FormWidgetTest, ARunningStepSaysSoUntilItWritesItsStatus) {
+  const WindowRegistry registry = FakeRegistry();
+  const std::string shownBefore = "RA 終わり  3870";
+  const struct {
+    const char* name;
+    const WindowSpec& layout;
+    bool typed;         // the operator typed what Text1 shows before, else a step wrote it
+    bool writes;        // the step writes its status
+    std::string box;    // Text1 while the step runs, before it writes
+    std::string title;  // the title meanwhile
+    std::string after;  // Text1 after the step
+  } cases[] = {
+      {"a status box, the step writes", kFakeWindow, false, true, "待つ 処理中", "FAKE窓",
+       "終わり"},
+      {"a status box, the step leaves it", kFakeWindow, false, false, "待つ 処理中", "FAKE窓",
+       shownBefore},
+      {"an input box, the step writes", TitledFakeWindow(), true, true, shownBefore,
+       "待つ 処理中 - FAKE窓", "終わり"},
+      {"an input box, the step leaves it", TitledFakeWindow(), true, false, shownBefore,
+       "待つ 処理中 - FAKE窓", shownBefore},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FormWidget window(c.layout, &registry);
+    window.show();
+    ShowStatusText(window.Text1(), shownBefore);
+    window.Text1()->setModified(c.typed);
+    std::string box, title, read, written;
+    Steps(window).during = [&](StepHost& host) {
+      box = window.Text1()->text().toStdString();
+      title = window.windowTitle().toStdString();
+      read = host.Status();
+      if (!c.writes) return;
+      host.SetStatus("終わり");
+      written = window.Text1()->text().toStdString();
+    };
+    window.Button("Command3")->click();
+    EXPECT_EQ(box, c.box);
+    EXPECT_EQ(title, c.title);
+    EXPECT_EQ(read, shownBefore);
+    if (c.writes) {
+      EXPECT_EQ(written, "終わり");
+    }
+    EXPECT_EQ(window.Text1()->text().toStdString(), c.after);
+    EXPECT_EQ(window.Text1()->toolTip().toStdString(), c.after);
+    EXPECT_EQ(window.windowTitle().toStdString(), "FAKE窓");
+  }
+}
+
+// A wait for another program's commit shows where the window shows its steps' statuses; once
+// it is over the window says again what it said before.
+TEST(FormWidgetTest, AWaitOfAStepShowsAndThenWhatStoodBeforeIt) {
+  testing::TempDrive drive;
+  const WindowRegistry registry = FakeRegistry();
+  for (const WindowSpec* layout : {&kFakeWindow, &TitledFakeWindow()}) {
+    const bool input = layout != &kFakeWindow;
+    SCOPED_TRACE(input ? "an input box" : "a status box");
+    FormWidget window(*layout, &registry);
+    window.show();
+    window.Text1()->setText("201901");  // as the operator types it
+    window.Text1()->setModified(true);
+    testing::ChildProcess committer([](testing::ChildProcess& self) {
+      const DataFolderCommit commit;
+      self.Pause();
+    });
+    ASSERT_TRUE(committer.WaitUntilPaused());
+    std::string shownMeanwhile;
+    QTimer look;  // fires while the step waits: the wait lets the message loop run
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      look.stop();
+      shownMeanwhile = window.Text1()->text().toStdString();
+      committer.Go();
+    });
+    look.start(0);
+    std::string shownAfter;
+    Steps(window).beforeFailing = [&](StepHost&) {
+      shownAfter = window.Text1()->text().toStdString();
+    };
+    const testing::MessageAnswers answers;  // the fake step fails once it reads
+    window.Button("Command2")->click();
+    EXPECT_EQ(committer.Wait(), 0);
+    EXPECT_EQ(shownMeanwhile, kWaitingForCommit);
+    EXPECT_EQ(shownAfter, input ? "201901" : "失敗 処理中");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !answers.said().empty(); }, 3000));
+  }
 }
 
 TEST(FormWidgetTest, HoveringTheStatusShowsItWholeWhicheverWindowIsActive) {
@@ -163,7 +278,8 @@ TEST(FormWidgetTest, AnOpeningButtonShowsANewInstanceWithoutOwner) {
 }
 
 // A window loads before it shows: while its load waits for another program's commit, the
-// window whose button opened it says so, and shows again what it showed once the load is done.
+// window whose button opened it says so, then that the click's step runs, and shows again
+// what it showed once the load is done.
 TEST(FormWidgetTest, TheWaitOfAWindowsLoadShowsInTheWindowThatOpensIt) {
   testing::TempDrive drive;
   const WindowRegistry registry = FakeRegistry();
@@ -186,9 +302,15 @@ TEST(FormWidgetTest, TheWaitOfAWindowsLoadShowsInTheWindowThatOpensIt) {
     committer.Go();
   });
   look.start(0);
+  std::string shownAfterTheWait;
+  FakeSteps::duringLoad = [&](StepHost&) {
+    shownAfterTheWait = window.Text1()->text().toStdString();
+  };
   window.Button("Command9")->click();
+  FakeSteps::duringLoad = nullptr;
   EXPECT_EQ(committer.Wait(), 0);
   EXPECT_EQ(shownMeanwhile, kWaitingForCommit);
+  EXPECT_EQ(shownAfterTheWait, "開く 処理中");
   EXPECT_FALSE(loadedMeanwhile);
   EXPECT_EQ(OpenFakeWindows(), 2);
   EXPECT_EQ(window.Text1()->text().toStdString(), "typed");
@@ -559,6 +681,101 @@ TEST(FormWidgetTest, AMessageKeepsEachLineWholeWhereItFitsTheScreen) {
   EXPECT_GE(wrapped.labelHeight, wrapped.neededHeight);
   EXPECT_LE(wrapped.boxWidth, wrapped.screenWidth);
   EXPECT_GT(wrapped.boxWidth, wrapped.screenWidth * 3 / 4);
+}
+
+// The fake window with its grid's columns fitted to their texts.
+const WindowSpec& FittedFakeWindow() {
+  static const std::vector<ControlSpec> controls = [] {
+    std::vector<ControlSpec> c(kFakeWindow.controls.begin(), kFakeWindow.controls.end());
+    for (ControlSpec& control : c) {
+      if (control.kind == ControlKind::kGrid) control.widths = ColumnWidths::kFitText;
+    }
+    return c;
+  }();
+  static const WindowSpec fitted = [] {
+    WindowSpec w = kFakeWindow;
+    w.controls = controls;
+    return w;
+  }();
+  return fitted;
+}
+
+// Texts wider than a column of 1000 twips, and one that fits it.
+void FillWideTexts(TextGrid& grid) {
+  grid.SetTextMatrix(0, 0, "芝IC");
+  grid.SetTextMatrix(0, 1, "(30)前々走馬体重増減");
+  grid.SetTextMatrix(0, 2, "(1)n");
+  grid.SetTextMatrix(1, 0, "(128)父父父");
+  grid.SetTextMatrix(1, 1, "4041999161234567");
+  grid.SetTextMatrix(1, 2, "1");
+  grid.SetTextMatrix(3, 2, "一二三四五六七八九十");
+}
+
+// What a tool tip over `at` of `widget` shows; empty for none.
+std::string ToolTipOver(QWidget* widget, QPoint at) {
+  QToolTip::hideText();  // after a moment
+  EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000));
+  QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
+  QApplication::sendEvent(widget, &help);
+  return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
+}
+
+// Whether the view shows a cell, a header or a row label whole: as wide as it asks for.
+bool CellWhole(GridView& grid, int row, int col) {
+  return grid.sizeHintForIndex(grid.Cells().index(row, col)).width() <=
+         grid.visualRect(grid.Cells().index(row, col)).width();
+}
+bool HeaderWhole(GridView& grid, int col) {
+  return grid.horizontalHeader()->sectionSizeHint(col) <= grid.horizontalHeader()->sectionSize(col);
+}
+
+// A grid whose widths are the window's own fits each column to its header and cells once it
+// has text, the fixed column to its labels and corner; one whose widths are set keeps them, and a text cut there
+// shows whole in its tool tip.
+TEST(FormWidgetTest, GridColumnsFitTheirTextsOrShowACutTextInItsToolTip) {
+  const WindowRegistry registry = FakeRegistry();
+  for (const WindowSpec* layout : {&kFakeWindow, &FittedFakeWindow()}) {
+    const bool fitted = layout != &kFakeWindow;
+    SCOPED_TRACE(fitted ? "fitted" : "widths set");
+    FormWidget window(*layout, &registry);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // Columns without text yet, as a window opens, stand as they are laid out.
+    for (int col = 0; col < 2; ++col) {
+      EXPECT_EQ(window.Grid()->horizontalHeader()->sectionSize(col), 1000 / 15);
+    }
+    Steps(window).during = [](StepHost&) {};
+    FillWideTexts(Steps(window).grid);
+    window.Button("Command3")->click();
+    GridView& grid = *window.Grid();
+    QHeaderView& header = *grid.horizontalHeader();
+    const QFontMetrics labels = grid.verticalHeader()->fontMetrics();
+    if (fitted) {
+      for (int col = 0; col < 2; ++col) EXPECT_TRUE(HeaderWhole(grid, col)) << col;
+      for (const auto& [row, col] : {std::pair{0, 0}, {0, 1}, {2, 1}}) {
+        EXPECT_TRUE(CellWhole(grid, row, col)) << row << ", " << col;
+      }
+      EXPECT_GT(grid.verticalHeader()->width(), labels.horizontalAdvance("(128)父父父"));
+      EXPECT_GT(grid.verticalHeader()->width(),
+                grid.Corner()->fontMetrics().horizontalAdvance(grid.Corner()->text()));
+      // A column as wide as its widest text, not wider than both of these.
+      EXPECT_LT(header.sectionSize(1), header.sectionSizeHint(0));
+    } else {
+      for (int col = 0; col < 2; ++col) EXPECT_EQ(header.sectionSize(col), 1000 / 15);
+      EXPECT_FALSE(CellWhole(grid, 0, 0));
+      EXPECT_FALSE(HeaderWhole(grid, 0));
+    }
+    const QRect cut = grid.visualRect(grid.Cells().index(0, 0));
+    const QRect fits = grid.visualRect(grid.Cells().index(0, 1));
+    EXPECT_EQ(ToolTipOver(grid.viewport(), cut.center()), fitted ? "" : "4041999161234567");
+    EXPECT_EQ(ToolTipOver(grid.viewport(), fits.center()), "");
+    const QPoint overHeader(header.sectionViewportPosition(0) + 5, header.height() / 2);
+    EXPECT_EQ(ToolTipOver(header.viewport(), overHeader), fitted ? "" : "(30)前々走馬体重増減");
+    const QPoint overLabel(5, grid.verticalHeader()->sectionViewportPosition(0) + 5);
+    EXPECT_EQ(ToolTipOver(grid.verticalHeader()->viewport(), overLabel),
+              fitted ? "" : "(128)父父父");
+    QToolTip::hideText();
+  }
 }
 
 TEST(FormWidgetTest, JapaneseTextHasAFont) {

@@ -22,7 +22,8 @@ StepResult FakeSteps::Command1_Click(StepHost& host) {
   return StepResult::kOk;
 }
 
-std::string FakeSteps::Command2_Click(StepHost& /*host*/) {
+std::string FakeSteps::Command2_Click(StepHost& host) {
+  if (beforeFailing) beforeFailing(host);
   grid.SetTextMatrix(3, 1, "before the failure");
   throw IoError("フォルダがありません", DataPath("NOSUCH"));
 }

@@ -25,6 +25,7 @@ class FakeSteps : public WindowSteps {
   int clicks = 0;      // of Command1
   int listClicks = 0;  // of List1
   std::function<void(StepHost&)> during;
+  std::function<void(StepHost&)> beforeFailing;  // Command2's, once the data folder is held
   static inline std::function<void(StepHost&)> duringLoad;
 };
 
