@@ -193,7 +193,7 @@ std::optional<int> AnswerBeforeQtStarts(std::string_view program, std::string_vi
               << kNoDisplayStatus << " without a display, 1 when it cannot start.\n"
               << std::flush;
     if (std::cout) return 0;
-    std::cerr << program << ": standard output cannot be written\n";
+    std::cerr << program << ": 標準出力に書き込めません\n";
     return 1;
   }
   if (const auto why = MissingDisplay(argc, argv)) {

@@ -107,7 +107,7 @@ TEST(SampleGeneratorTest, AFileThatCannotBeWrittenFailsTheGenerationAndSaysWhy) 
     } catch (const std::runtime_error& e) {
       said = e.what();
     }
-    EXPECT_EQ(said, "cannot write " + c.file.string() + ": " + c.why);
+    EXPECT_EQ(said, "書き込めません " + c.file.string() + ": " + c.why);
     std::filesystem::remove(c.file);
   }
 }

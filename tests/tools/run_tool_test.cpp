@@ -177,8 +177,8 @@ TEST(RunToolTest, AnOutputThatCannotBeWrittenFailsTheRun) {
   const std::string root = drive.root().string();
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"--drive", root, "FormFAKE.Command1_Click", "FormFAKE.Command2_Click"},
-       "meridax-run: step FormFAKE.Command1_Click: standard output cannot be written\n"},
-      {{"--list"}, "meridax-run: standard output cannot be written\n"},
+       "meridax-run: step FormFAKE.Command1_Click: 標準出力に書き込めません\n"},
+      {{"--list"}, "meridax-run: 標準出力に書き込めません\n"},
   };
   WindowRegistry windows;
   windows.Add(kFakeWindow);

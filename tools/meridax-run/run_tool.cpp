@@ -17,7 +17,7 @@
 namespace meridax {
 namespace {
 
-constexpr std::string_view kOutputFailure = "standard output cannot be written";
+constexpr std::string_view kOutputFailure = "標準出力に書き込めません";
 
 struct Options {
   std::vector<std::string> steps;

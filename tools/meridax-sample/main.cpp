@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
       options.hazards = Hazards::None();
     } else if (arg == "-h" || arg == "--help") {
       if (std::cout << kUsage << std::flush) return 0;
-      std::cerr << "meridax-sample: standard output cannot be written\n";
+      std::cerr << "meridax-sample: 標準出力に書き込めません\n";
       return 1;
     } else {
       std::cerr << "meridax-sample: unknown argument " << arg << '\n';

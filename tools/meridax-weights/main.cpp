@@ -57,7 +57,7 @@ int main(int argc, char** argv) try {
       meridax::SetDriveRoot(argv[i]);
     } else if (arg == "-h" || arg == "--help") {
       if (std::cout << kUsage << std::flush) return 0;
-      std::cerr << "meridax-weights: standard output cannot be written\n";
+      std::cerr << "meridax-weights: 標準出力に書き込めません\n";
       return 1;
     } else if (!kind && KindNamed(arg)) {
       kind = KindNamed(arg);

@@ -261,10 +261,10 @@ void RemoveOurFiles(const fs::path& folder) {
   for (const auto& p : doomed) fs::remove(p);
 }
 
-// "cannot write PATH: why", from errno just after the stream failed: the stream keeps no
+// "書き込めません PATH: why", as the programs word it, from errno just after the stream failed: the stream keeps no
 // cause, and errno still holds the one of the call that failed.
 std::string Unwritten(const fs::path& path) {
-  return "cannot write " + path.string() + (errno != 0 ? ": " + ErrorCause(errno) : "");
+  return "書き込めません " + path.string() + (errno != 0 ? ": " + ErrorCause(errno) : "");
 }
 
 void WriteFile(const fs::path& path, const std::vector<const std::string*>& records) {
