@@ -1,8 +1,8 @@
 #pragma once
 
 // What only the commit mechanism's own files share (staged_files.cpp, commit_names.cpp,
-// commit_files.cpp, commit_recovery.cpp, data_folder_lock.cpp); nothing outside them includes
-// it. How the mechanism works is in platform/COMMIT_PROTOCOL.md.
+// commit_files.cpp, commit_recovery.cpp, data_folder_lock.cpp); outside them, only their tests
+// include it. How the mechanism works is in platform/COMMIT_PROTOCOL.md.
 
 #include <dirent.h>
 #include <fcntl.h>
