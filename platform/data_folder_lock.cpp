@@ -11,12 +11,44 @@
 #include <utility>
 #include <vector>
 
+#include "platform/commit_internal.h"
 #include "platform/drive.h"
 #include "platform/io_error.h"
-#include "platform/staged_files.h"
 
 namespace meridax {
+
+using namespace staging;
+
 namespace {
+
+// The mark of a commit waiting for the readers to go, held while it waits; readers that come
+// meanwhile wait behind it. No mark where none can be made: the commit still waits.
+class CommitWaitMark {
+ public:
+  CommitWaitMark();
+  ~CommitWaitMark();
+  CommitWaitMark(const CommitWaitMark&) = delete;
+  CommitWaitMark& operator=(const CommitWaitMark&) = delete;
+
+ private:
+  std::filesystem::path path_;
+  int fd_ = -1;
+};
+
+CommitWaitMark::CommitWaitMark() {
+  try {
+    path_ = InDataFolder(NextSuffix(), kWaitTail);
+    fd_ = CreateHeldFile(path_, std::string(kWaitHeader) + "\n");
+  } catch (const IoError&) {
+    fd_ = -1;  // a read-only folder, a full disk: the commit waits unmarked
+  }
+}
+
+CommitWaitMark::~CommitWaitMark() {
+  if (fd_ < 0) return;
+  ::unlink(path_.c_str());
+  ::close(fd_);
+}
 
 struct Holds {
   int fd = -1;  // the data folder, open while any hold of this process lasts
@@ -96,7 +128,7 @@ void Release() {
 void TakeAlone() {
   Holds& h = TheHolds();
   if (h.fd < 0) return;
-  PassCommitPoint(StagedFiles::Operation::kHoldFolder, 1);
+  PassCommitPoint(CommitPoint::kHoldFolder, 1);
   std::optional<CommitWaitMark> mark;
   Take(h.fd, LOCK_EX, kWaitingForReaders, [&] { mark.emplace(); });
 }
@@ -118,7 +150,7 @@ void TakeShared() {
   Holds& h = TheHolds();
   if (h.fd < 0) return;
   for (;;) {
-    PassCommitPoint(StagedFiles::Operation::kHoldFolder, 0);
+    PassCommitPoint(CommitPoint::kHoldFolder, 0);
     Take(h.fd, LOCK_SH, kWaitingForCommit, [] {});
     DataFolderLook look;
     try {
@@ -247,12 +279,29 @@ DataFolderReadingPause::~DataFolderReadingPause() {
   }
 }
 
-int DataFolderDescriptor() {
-  return TheHolds().fd;
-}
-
 void SetDataFolderWaitNotice(std::function<void(std::string_view text)> notice) {
   TheHolds().notice = std::move(notice);
 }
 
+namespace staging {
+
+int DataFolderDescriptor() {
+  return TheHolds().fd;
+}
+
+bool CommitWaitMarkHeld(const std::filesystem::path& mark) {
+  const int fd = OpenRegular(mark, O_RDONLY, kLargestRecord, nullptr);
+  if (fd < 0) return false;
+  int taken;
+  while ((taken = ::flock(fd, LOCK_SH | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  const bool held = taken != 0 && errno == EWOULDBLOCK;
+  // A mark nobody holds is an ended program's: it goes. One made the old way is held a
+  // moment after it is named; should it go in between, its commit waits unmarked.
+  if (taken == 0) ::unlink(mark.c_str());
+  ::close(fd);
+  return held;
+}
+
+}  // namespace staging
 }  // namespace meridax

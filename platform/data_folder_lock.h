@@ -67,9 +67,6 @@ class DataFolderReadingPause {
   bool paused_ = false;
 };
 
-// The data folder as this process holds it, for a commit's syncs; -1 when it holds none.
-int DataFolderDescriptor();
-
 // Where a wait is said when no step's host is at hand (a tool's own commit).
 void SetDataFolderWaitNotice(std::function<void(std::string_view text)> notice);
 

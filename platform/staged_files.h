@@ -3,12 +3,13 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+#include "platform/commit_points.h"
 
 namespace meridax {
 
@@ -63,27 +64,9 @@ class StagedFiles {
 
   std::size_t size() const { return targets_.size(); }
 
-  // The points of the commit protocol, for tests that fail an operation, end the process
-  // there or stop it while other programs act: about to replace (or remove) target `index`
-  // (in staged order); to put target `index` back after a failure; to write the journal
-  // (index 0); once all is in place, to remove what target `index` replaced; to sync the
-  // file systems (index 0: the new files, 1: the journal, 2: the targets before the journal
-  // goes); to remove the journal; to take the data folder (index 0 shared, 1 alone); holding
-  // it alone, to finish the interrupted journal `index` found; to take an ended owner's
-  // record for a sweep (index: its place in the listing). A hook that throws IoError fails
-  // that operation.
-  enum class Operation {
-    kReplace,
-    kRestore,
-    kWriteJournal,
-    kDiscard,
-    kSync,
-    kRemoveJournal,
-    kHoldFolder,
-    kFinishJournal,
-    kTakeRecord
-  };
-  using Hook = std::function<void(Operation, std::size_t index)>;
+  // The points of the commit protocol (commit_points.h), for tests.
+  using Operation = CommitPoint;
+  using Hook = CommitHook;
   static void SetHookForTesting(Hook hook);
 
   // How a target is replaced or removed; what a failure undoes.
@@ -148,40 +131,5 @@ int OpenOutputFile(const std::filesystem::path& path, int flags, std::uint64_t& 
 // in place, or a journal cannot be read or tells new from old nowhere; the journal then stays
 // and nothing of it is removed. Says whether it finished a commit.
 bool CompleteInterruptedCommits();
-
-// For the data folder's holds (data_folder_lock.cpp).
-// Runs the test hook at a point of the protocol.
-void PassCommitPoint(StagedFiles::Operation operation, std::size_t index);
-
-// What a hold of the data folder must know of it before it reads: whether an interrupted
-// commit's journal stands, and the marks of other programs' commits that wait for the
-// readers to go (a dead program's marks are removed on the way). Throws IoError when the
-// folder cannot be listed.
-struct DataFolderLook {
-  bool journal = false;
-  std::vector<std::filesystem::path> waitingCommits;
-};
-DataFolderLook LookAtDataFolder();
-
-// Holding the data folder alone: finishes every journal that stands. Says whether there was
-// one.
-bool FinishInterruptedCommits();
-
-// The mark of a commit waiting for the readers to go, held while it waits; readers that come
-// meanwhile wait behind it. No mark where none can be made: the commit still waits.
-class CommitWaitMark {
- public:
-  CommitWaitMark();
-  ~CommitWaitMark();
-  CommitWaitMark(const CommitWaitMark&) = delete;
-  CommitWaitMark& operator=(const CommitWaitMark&) = delete;
-
- private:
-  std::filesystem::path path_;
-  int fd_ = -1;
-};
-
-// Whether the program that made `mark` still waits with it.
-bool CommitWaitMarkHeld(const std::filesystem::path& mark);
 
 }  // namespace meridax

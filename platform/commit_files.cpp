@@ -1,0 +1,230 @@
+// Files, descriptors and syncs of the commit mechanism, and its test hook.
+
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/xattr.h>
+
+#include <algorithm>
+#include <mutex>
+#include <random>
+#include <utility>
+
+#include "platform/commit_internal.h"
+#include "platform/drive.h"
+
+namespace meridax::staging {
+
+namespace {
+
+struct HookHolder {
+  std::mutex mutex;
+  CommitHook hook;
+};
+
+HookHolder& TheHook() {
+  static HookHolder holder;
+  return holder;
+}
+
+}  // namespace
+
+void SetCommitHook(CommitHook hook) {
+  HookHolder& h = TheHook();
+  std::lock_guard lock(h.mutex);
+  h.hook = std::move(hook);
+}
+
+void PassCommitPoint(CommitPoint point, std::size_t index) {
+  CommitHook hook;
+  {
+    HookHolder& h = TheHook();
+    std::lock_guard lock(h.mutex);
+    hook = h.hook;
+  }
+  if (hook) hook(point, index);
+}
+
+namespace {
+
+// Where the file system has no handles, the random mark of a temporary (IdentityOf).
+constexpr const char* kMarkAttribute = "user.meridax.stage";
+
+}  // namespace
+
+std::optional<std::string> IdentityOf(int dir, const char* path, bool mark) {
+  struct {
+    file_handle head;
+    unsigned char bytes[MAX_HANDLE_SZ];
+  } handle{};
+  handle.head.handle_bytes = MAX_HANDLE_SZ;
+  int mount = 0;
+  const int flags = *path == '\0' ? AT_EMPTY_PATH : 0;
+  if (::name_to_handle_at(dir, path, &handle.head, &mount, flags) == 0) {
+    std::string identity = "h" + std::to_string(handle.head.handle_type) + ":";
+    identity.append(reinterpret_cast<const char*>(handle.bytes), handle.head.handle_bytes);
+    return identity;
+  }
+  if (errno != EOPNOTSUPP && errno != EOVERFLOW) return std::nullopt;
+  struct statx st {};
+  if (::statx(dir, path, flags | AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_BTIME, &st) !=
+      0) {
+    return std::nullopt;
+  }
+  std::string identity = "i" + std::to_string(st.stx_mode & S_IFMT) + ":" +
+                         std::to_string(st.stx_dev_major) + ":" + std::to_string(st.stx_dev_minor) +
+                         ":" + std::to_string(st.stx_ino);
+  if (st.stx_mask & STATX_BTIME) {
+    identity +=
+        ":" + std::to_string(st.stx_btime.tv_sec) + "." + std::to_string(st.stx_btime.tv_nsec);
+  }
+  char value[32];
+  ssize_t n = -1;
+  if (mark) {
+    static thread_local std::mt19937_64 random{std::random_device{}()};
+    const std::string made = std::to_string(random());
+    if (::fsetxattr(dir, kMarkAttribute, made.data(), made.size(), XATTR_CREATE) == 0) {
+      identity += ":" + made;
+    }
+  } else if (*path == '\0') {
+    n = ::fgetxattr(dir, kMarkAttribute, value, sizeof value);
+  } else if (dir == AT_FDCWD) {
+    n = ::lgetxattr(path, kMarkAttribute, value, sizeof value);
+  }
+  if (n > 0) identity.append(":").append(value, static_cast<std::size_t>(n));
+  return identity;
+}
+
+std::string Hex(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  hex.reserve(bytes.size() * 2);
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    hex.push_back(kDigits[b >> 4]);
+    hex.push_back(kDigits[b & 15]);
+  }
+  return hex;
+}
+
+int OpenRegular(const std::filesystem::path& path, int flags, off_t largest, off_t* size) {
+  const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > largest) {
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  if (size) *size = st.st_size;
+  return fd;
+}
+
+std::string ReadWhole(int fd, const std::filesystem::path& path) {
+  std::string text;
+  char buffer[65536];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw IoError("読み込めません", path, errno);
+    }
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  return text;
+}
+
+void WriteAll(int fd, std::string_view bytes, const std::filesystem::path& path) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw IoError("書き込めません", path, errno);
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+bool StillNamed(int fd, const std::filesystem::path& path) {
+  struct stat held {
+  }, named{};
+  return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+int CreateHeldFile(const std::filesystem::path& record, std::string_view header) {
+  const auto holdAndWrite = [&](int fd) {
+    try {
+      while (::flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR) throw IoError("所有者の記録をロックできません", record, errno);
+      }
+      WriteAll(fd, header, record);
+    } catch (...) {
+      ::close(fd);
+      throw;
+    }
+  };
+  int fd = ::open(record.parent_path().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    holdAndWrite(fd);
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, record.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      return fd;
+    }
+    const int error = errno;
+    ::close(fd);
+    if (error == EEXIST) return -1;
+  }
+  fd = ::open(record.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno == EEXIST) return -1;
+    throw IoError("書き込めません", record, errno);
+  }
+  try {
+    holdAndWrite(fd);
+  } catch (...) {
+    ::unlink(record.c_str());
+    throw;
+  }
+  // A sweep that took it before its lock took it for a record cut by a power loss, and
+  // removed it: another name is taken.
+  if (!StillNamed(fd, record)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+FileSystems::FileSystems(const std::vector<std::filesystem::path>& folders) {
+  struct stat data {};
+  if (const int fd = DataFolderDescriptor(); fd >= 0 && ::fstat(fd, &data) == 0) {
+    held_.push_back({fd, DataPath(), data.st_dev, false});
+  }
+  for (const auto& folder : folders) {
+    struct statx st {};
+    if (::statx(AT_FDCWD, folder.c_str(), 0, STATX_TYPE, &st) != 0) {
+      throw IoError("フォルダを読めません", folder, errno);
+    }
+    const dev_t dev = makedev(st.stx_dev_major, st.stx_dev_minor);
+    if (std::any_of(held_.begin(), held_.end(), [&](const Held& h) { return h.dev == dev; })) {
+      continue;
+    }
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) throw IoError("フォルダを読めません", folder, errno);
+    held_.push_back({fd, folder, dev, true});
+  }
+}
+
+FileSystems::~FileSystems() {
+  for (const Held& h : held_) {
+    if (h.own) ::close(h.fd);
+  }
+}
+
+void FileSystems::Sync(std::size_t point) const {
+  PassCommitPoint(CommitPoint::kSync, point);
+  for (const Held& h : held_) {
+    if (::syncfs(h.fd) != 0) throw IoError("書き込めません", h.folder, errno);
+  }
+}
+
+}  // namespace meridax::staging

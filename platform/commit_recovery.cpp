@@ -1,0 +1,322 @@
+// Recovery and sweep: finishing the journals of interrupted commits and removing what ended
+// owners left.
+
+#include <sys/file.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "platform/commit_internal.h"
+#include "platform/data_folder_lock.h"
+#include "platform/drive.h"
+#include "platform/staged_files.h"
+
+namespace meridax {
+namespace staging {
+
+namespace {
+
+// The names of a folder that carry the tag.
+std::vector<std::string> TaggedNames(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  ForEachName(folder, [&](const dirent64& entry) {
+    const std::string_view name(entry.d_name);
+    if (name.find(kTag) != std::string_view::npos) names.emplace_back(name);
+  });
+  return names;
+}
+
+// The owner's record of an owner that has ended, held by the sweep that found it so: no
+// other sweep takes it meanwhile, and no owner can have it again.
+class EndedOwner {
+ public:
+  // Nothing when the owner still lives (it holds the record), when the record went meanwhile,
+  // when it cannot be opened or locked (a later sweep tries again) or when it is not one of
+  // ours (not a regular file of a record's size, or never complete).
+  static std::optional<EndedOwner> Take(const std::filesystem::path& record,
+                                        std::string_view suffix) {
+    // Open for writing: where locks are byte ranges (network file systems), only such a file
+    // can be held alone.
+    off_t size = 0;
+    const int fd = OpenRegular(record, O_RDWR, kLargestRecord, &size);
+    if (fd < 0) return std::nullopt;
+    EndedOwner owner(fd, record);
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      if (errno != EINTR) return std::nullopt;
+    }
+    // Taken after another sweep removed it: the name may stand for a new record by now.
+    if (!StillNamed(fd, record)) return std::nullopt;
+    const std::string text = ReadWhole(fd, record);
+    // The header and suffix come first. A record cut short of them (a power loss before its
+    // bytes reached the disk) is still ours, its folders unknown; anything else is the user's.
+    const std::string head = std::string(kOwnerHeader) + "\n" + std::string(suffix) + "\n";
+    if (!text.starts_with(head)) {
+      if (!head.starts_with(text)) return std::nullopt;
+      return std::optional<EndedOwner>(std::move(owner));
+    }
+    Lines lines(std::string_view(text).substr(head.size()));
+    while (const auto folder = lines.Next()) {
+      if (!folder->empty()) owner.folders_.push_back(FromData(*folder));
+    }
+    return std::optional<EndedOwner>(std::move(owner));
+  }
+
+  EndedOwner(EndedOwner&& other) noexcept
+      : fd_(std::exchange(other.fd_, -1)),
+        record_(std::move(other.record_)),
+        folders_(std::move(other.folders_)) {}
+  EndedOwner& operator=(EndedOwner&&) = delete;
+  ~EndedOwner() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  // Removes what the owner left in its folders, then its record; what cannot be removed
+  // keeps the record for a later sweep. The data folder and its sub-folders are looked into
+  // too: the folders a power loss took off the end of the record are among them.
+  void Sweep(std::string_view suffix) {
+    bool clean = true;
+    std::vector<std::filesystem::path> folders = {DataPath()};
+    try {
+      ForEachName(DataPath(), [&](const dirent64& entry) {
+        const std::string_view name(entry.d_name);
+        if (entry.d_type == DT_DIR && name != "." && name != "..") {
+          folders.push_back(DataPath() / name);
+        }
+      });
+    } catch (const IoError&) {
+      clean = false;
+    }
+    for (const auto& folder : folders_) {
+      if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+        folders.push_back(folder);
+      }
+    }
+    for (const auto& folder : folders) {
+      std::vector<std::string> names;
+      try {
+        names = TaggedNames(folder);
+      } catch (const IoError&) {
+        clean = false;  // looked at again by a later sweep
+        continue;
+      }
+      for (const std::string& name : names) {
+        const auto parsed = ParseStagedName(name);
+        if (!parsed || parsed->suffix != suffix) continue;
+        if (parsed->tail.empty() || parsed->tail == kBackupTail || parsed->tail == kPartTail) {
+          if (::unlink((folder / name).c_str()) != 0 && errno != ENOENT) clean = false;
+        }
+      }
+    }
+    if (clean) ::unlink(record_.c_str());
+  }
+
+ private:
+  EndedOwner(int fd, std::filesystem::path record) : fd_(fd), record_(std::move(record)) {}
+
+  int fd_;
+  std::filesystem::path record_;
+  std::vector<std::filesystem::path> folders_;
+};
+
+// What to do to finish one target of a journal, decided before anything is done.
+struct Finishing {
+  std::vector<std::pair<std::filesystem::path, std::filesystem::path>> renames;
+  std::vector<std::filesystem::path> removals;  // what the commit replaced; may fail
+  std::vector<std::filesystem::path> targetRemovals;
+};
+
+struct Look {
+  bool stands = false;
+  bool regular = false;
+  std::uint64_t size = 0;
+  std::int64_t mtimeNs = 0;
+};
+
+Look LookAt(const std::filesystem::path& path) {
+  struct statx st {};
+  if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_SIZE | STATX_MTIME,
+              &st) != 0) {
+    if (errno == ENOENT) return {};
+    throw IoError("読めません", path, errno);
+  }
+  return {true, S_ISREG(st.stx_mode), st.stx_size,
+          static_cast<std::int64_t>(st.stx_mtime.tv_sec) * 1'000'000'000 + st.stx_mtime.tv_nsec};
+}
+
+std::optional<std::string> HexIdentityOf(const std::filesystem::path& path) {
+  const std::optional<std::string> identity = IdentityOf(AT_FDCWD, path.c_str());
+  if (!identity) {
+    if (errno == ENOENT) return std::nullopt;
+    throw IoError("読めません", path, errno);
+  }
+  return Hex(*identity);
+}
+
+// The whole of a regular file; nothing when nothing stands there. Throws IoError(`failure`).
+std::optional<std::string> ReadRegular(const std::filesystem::path& path, const char* failure) {
+  const int fd = OpenRegular(path, O_RDONLY, std::numeric_limits<off_t>::max(), nullptr);
+  if (fd < 0 && errno == ENOENT) return std::nullopt;
+  if (fd < 0) throw IoError(failure, path, errno);
+  std::string bytes;
+  try {
+    bytes = ReadWhole(fd, path);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  ::close(fd);
+  return bytes;
+}
+
+bool SameBytes(const std::filesystem::path& a, const std::filesystem::path& b) {
+  return ReadRegular(a, "読めません") == ReadRegular(b, "読めません");
+}
+
+// Whether the temporary (not the target) holds the new file of a journal's target. Where no
+// handle matches (a drive copied back, a file system mounted anew), the new file is the one
+// made no earlier than the commit's first stage; nothing when that cannot be told.
+std::optional<bool> NewFileIsTemporary(const JournalEntry& entry, const Journal& journal,
+                                       const std::filesystem::path& temp,
+                                       const std::filesystem::path& target) {
+  if (entry.kind == 'e') {
+    // Its new file is empty: an empty temporary replaces it; should it be the earlier file,
+    // empty too, the bytes in place are the same.
+    const Look t = LookAt(temp);
+    return t.regular && t.size == 0;
+  }
+  const std::optional<std::string> temporary = HexIdentityOf(temp);
+  if (!temporary) return false;  // moved in whole, or put aside and removed
+  if (*temporary == entry.identity) return true;
+  if (HexIdentityOf(target) == entry.identity) return false;
+  const Look t = LookAt(temp);
+  const Look n = LookAt(target);
+  const bool tNew = t.regular && t.mtimeNs >= journal.sinceNs;
+  const bool nNew = n.regular && n.mtimeNs >= journal.sinceNs;
+  if (tNew != nNew) return tNew;
+  if (tNew && t.size == n.size && SameBytes(temp, target)) return false;
+  return std::nullopt;
+}
+
+// Finishes an interrupted commit from its journal, holding the data folder alone: a whole
+// journal forward (each new file in place, what the commit replaced or removed gone), a cut
+// one back (its exchanges had not begun: its temporaries go). Throws IoError, the journal
+// staying and nothing removed, when it cannot be read, is an earlier version's or a target's
+// new file cannot be told from its old one; also when a file cannot be put in place.
+void FinishJournal(const std::filesystem::path& path, std::string_view suffix) {
+  const std::optional<std::string> text = ReadRegular(path, "コミットの記録が読めません");
+  if (!text) return;
+  const Journal journal = ParseJournal(*text, suffix);
+  if (journal.otherVersion) throw IoError("コミットの記録が読めません", path);
+  Finishing finishing;
+  for (const JournalFolder& f : journal.folders) {
+    for (const JournalEntry& entry : f.entries) {
+      const std::filesystem::path target = f.folder / entry.name;
+      std::filesystem::path temp = target;
+      temp += std::string(suffix);
+      std::filesystem::path backup = temp;
+      backup += std::string(kBackupTail);
+      finishing.removals.push_back(backup);
+      if (!journal.whole) {
+        finishing.removals.push_back(temp);
+      } else if (entry.kind == 'r') {
+        // Put aside already, the file under its name now is not the commit's to remove.
+        if (LookAt(temp).stands) {
+          finishing.removals.push_back(temp);
+        } else {
+          finishing.targetRemovals.push_back(target);
+        }
+      } else {
+        const std::optional<bool> isTemporary = NewFileIsTemporary(entry, journal, temp, target);
+        if (!isTemporary) throw IoError("コミットの新旧を見分けられません", path);
+        if (*isTemporary) {
+          finishing.renames.emplace_back(temp, target);
+        } else {
+          finishing.removals.push_back(temp);
+        }
+      }
+    }
+  }
+  for (const auto& [from, to] : finishing.renames) {
+    if (::rename(from.c_str(), to.c_str()) != 0 && errno != ENOENT) {
+      throw IoError("置き換えられません", to, errno);
+    }
+  }
+  for (const auto& target : finishing.targetRemovals) {
+    if (::unlink(target.c_str()) != 0 && errno != ENOENT) {
+      throw IoError("削除できません", target, errno);
+    }
+  }
+  // What cannot be removed stays on the owner's record for a later sweep.
+  for (const auto& old : finishing.removals) ::unlink(old.c_str());
+  if (journal.whole) {
+    // The finished set reaches the disk before the journal goes.
+    std::vector<std::filesystem::path> folders;
+    for (const JournalFolder& f : journal.folders) folders.push_back(f.folder);
+    FileSystems(folders).Sync(2);
+  }
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+    throw IoError("削除できません", path, errno);
+  }
+}
+
+// Sweeps what the ended owner `suffix` left, when it has ended and left no journal; a
+// journal written after the listing that found the record is left to the next hold.
+void SweepIfEnded(const std::string& suffix) {
+  auto owner = EndedOwner::Take(InDataFolder(suffix, kOwnerTail), suffix);
+  if (!owner) return;
+  struct stat st {};
+  if (::lstat(InDataFolder(suffix, kJournalTail).c_str(), &st) == 0) return;
+  owner->Sweep(suffix);
+}
+
+}  // namespace
+
+void SweepEndedOwners() {
+  const DataFolderNames names = NamesOfOurs();
+  for (std::size_t i = 0; i < names.records.size(); ++i) {
+    const std::string& suffix = names.records[i];
+    if (std::binary_search(names.journals.begin(), names.journals.end(), suffix)) continue;
+    PassCommitPoint(CommitPoint::kTakeRecord, i);
+    SweepIfEnded(suffix);
+  }
+  for (const auto& mark : names.marks) CommitWaitMarkHeld(mark);
+}
+
+DataFolderLook LookAtDataFolder() {
+  DataFolderNames names = NamesOfOurs();
+  DataFolderLook look;
+  look.journal = !names.journals.empty();
+  for (auto& mark : names.marks) {
+    if (CommitWaitMarkHeld(mark)) look.waitingCommits.push_back(std::move(mark));
+  }
+  return look;
+}
+
+bool FinishInterruptedCommits() {
+  const DataFolderNames names = NamesOfOurs();
+  for (std::size_t i = 0; i < names.journals.size(); ++i) {
+    const std::string& suffix = names.journals[i];
+    PassCommitPoint(CommitPoint::kFinishJournal, i);
+    FinishJournal(InDataFolder(suffix, kJournalTail), suffix);
+    SweepIfEnded(suffix);
+  }
+  return !names.journals.empty();
+}
+
+}  // namespace staging
+
+using namespace staging;
+
+bool CompleteInterruptedCommits() {
+  bool finished = false;
+  if (LookAtDataFolder().journal) {
+    const DataFolderCommit alone;
+    finished = FinishInterruptedCommits();
+  }
+  SweepEndedOwners();
+  return finished;
+}
+
+}  // namespace meridax
