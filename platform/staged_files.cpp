@@ -43,6 +43,11 @@ Registry& TheRegistry() {
   return registry;
 }
 
+std::string& StepName() {
+  static std::string name;
+  return name;
+}
+
 std::int64_t CoarseNowNs() {
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
@@ -226,7 +231,8 @@ void WriteJournal(const std::filesystem::path& journal, const Batch& b, const By
   std::string text;
   text.append(kJournalHeader).append("\n").append(b.suffix).append("\n");
   text.append("t").append(std::to_string(sinceNs)).append("\n");
-  std::size_t lines = 3;
+  text.append("s").append(CommitStepName::Current()).append("\n");
+  std::size_t lines = 4;
   for (const std::string_view folder : by.order) {
     text.append("d").append(RelativeToData(std::string(folder))).append("\n");
     ++lines;
@@ -242,9 +248,10 @@ void WriteJournal(const std::filesystem::path& journal, const Batch& b, const By
   text.append(kJournalEnd).append(std::to_string(lines)).append(" ").append(check).append("\n");
   PassCommitPoint(CommitPoint::kWriteJournal, 0);
   const int fd = ::open(journal.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) throw IoError("書き込めません", journal, errno);
+  // A failure names the folder the user can act on, never the journal.
+  if (fd < 0) throw IoError("書き込めません", DataPath(), errno);
   try {
-    WriteAll(fd, text, journal);
+    WriteAll(fd, text, DataPath());
   } catch (...) {
     ::close(fd);
     ::unlink(journal.c_str());
@@ -253,7 +260,7 @@ void WriteJournal(const std::filesystem::path& journal, const Batch& b, const By
   if (::close(fd) != 0) {
     const int error = errno;
     ::unlink(journal.c_str());
-    throw IoError("書き込めません", journal, error);
+    throw IoError("書き込めません", DataPath(), error);
   }
 }
 
@@ -413,6 +420,21 @@ int OpenOutputFile(const std::filesystem::path& path, int flags, std::uint64_t& 
   fresh->identity = std::move(*identity);
   size = 0;
   return fd;
+}
+
+CommitStepName::CommitStepName(std::string_view caption) : previous_(StepName()) {
+  // One line of the journal.
+  std::string& name = StepName();
+  name.assign(caption);
+  std::replace(name.begin(), name.end(), '\n', ' ');
+}
+
+CommitStepName::~CommitStepName() {
+  StepName() = std::move(previous_);
+}
+
+const std::string& CommitStepName::Current() {
+  return StepName();
 }
 
 void StagedFiles::SetHookForTesting(Hook hook) {
@@ -607,7 +629,16 @@ void StagedFiles::CommitAll(std::size_t first) {
       }
       undone = Undo(b, i);
     }
-    // A journal that stays would put the new files in place later: then the step says so.
+    // The undone files reach the disk before their journal goes: a power loss would keep the
+    // journal's removal and could lose an undo on another file system. A journal that stays
+    // would put the new files in place later: then the step says so.
+    if (undone && started > 0) {
+      try {
+        fileSystems.Sync(3);
+      } catch (const IoError&) {
+        undone = false;
+      }
+    }
     if (undone && ::unlink(journal.c_str()) != 0 && errno != ENOENT) undone = false;
     if (undone) throw;
     journalLeft_ = true;
