@@ -41,7 +41,9 @@ inline constexpr std::string_view kJournalTail = ".journal";
 inline constexpr std::string_view kOwnerTail = ".owner";
 inline constexpr std::string_view kWaitTail = ".wait";
 inline constexpr std::string_view kJournalName = "COMMIT";
-inline constexpr std::string_view kJournalHeader = "MERIDAX COMMIT JOURNAL 3";
+inline constexpr std::string_view kJournalHeader = "MERIDAX COMMIT JOURNAL 4";
+// The version before the step's line: still finished as it always was.
+inline constexpr std::string_view kJournalHeaderWithoutStep = "MERIDAX COMMIT JOURNAL 3";
 inline constexpr std::string_view kJournalFamily = "MERIDAX COMMIT JOURNAL ";
 inline constexpr std::string_view kJournalEnd = "end ";
 inline constexpr std::string_view kOwnerHeader = "MERIDAX STAGING OWNER 1";
@@ -103,8 +105,9 @@ std::string CheckOf(std::string_view bytes);
 std::string RelativeToData(const std::filesystem::path& folder);
 std::filesystem::path FromData(std::string_view relative);
 
-// A journal: "MERIDAX COMMIT JOURNAL 3", the suffix, "t" and the time (ns) no new file is
-// older than, then for each folder "d" and its path relative to the data folder followed by
+// A journal: "MERIDAX COMMIT JOURNAL 4", the suffix, "t" and the time (ns) no new file is
+// older than, "s" and the caption of the step that made it (version 3 has no such line), then
+// for each folder "d" and its path relative to the data folder followed by
 // its targets: "n<handle in hex>/<name>" for a new file, "e/<name>" for one made empty by the
 // commit, "r/<name>" for a file removed; last "end <lines before> <check of the bytes
 // before>". Whole only with that last line: anything else was cut before its first exchange.
@@ -116,11 +119,13 @@ struct JournalEntry {
 struct JournalFolder {
   std::filesystem::path folder;
   std::vector<JournalEntry> entries;
+  std::string recorded;  // as the journal names it: kept inside the data folder when finished
 };
 struct Journal {
   bool whole = false;
   bool otherVersion = false;  // an earlier version's: what it means is not known here
   std::int64_t sinceNs = 0;
+  std::string step;                    // the caption of the step that made it; "" where not known
   std::vector<JournalFolder> folders;  // as far as it was written
 };
 
@@ -129,7 +134,7 @@ Journal ParseJournal(std::string_view text, std::string_view suffix);
 // A journal's text as ParseJournal reads it, built a line at a time.
 class JournalText {
  public:
-  JournalText(std::string_view suffix, std::int64_t sinceNs);
+  JournalText(std::string_view suffix, std::int64_t sinceNs, std::string_view step);
   void Folder(const std::filesystem::path& folder);
   // `kind` 'n' (with the new file's identity), 'e' or 'r'.
   void Entry(char kind, std::string_view identity, std::string_view name);

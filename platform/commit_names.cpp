@@ -12,6 +12,7 @@
 
 #include "platform/commit_internal.h"
 #include "platform/drive.h"
+#include "platform/staged_files.h"
 
 namespace meridax::staging {
 
@@ -89,7 +90,7 @@ Journal ParseJournal(std::string_view text, std::string_view suffix) {
   Lines lines(text);
   const auto header = lines.Next();
   if (!header) return journal;
-  if (*header != kJournalHeader) {
+  if (*header != kJournalHeader && *header != kJournalHeaderWithoutStep) {
     journal.otherVersion = header->starts_with(kJournalFamily);
     return journal;
   }
@@ -106,8 +107,10 @@ Journal ParseJournal(std::string_view text, std::string_view suffix) {
     const std::string_view rest = line->substr(1);
     if (kind == 't') {
       journal.sinceNs = std::strtoll(std::string(rest).c_str(), nullptr, 10);
+    } else if (kind == 's' && *header == kJournalHeader && journal.folders.empty()) {
+      journal.step = rest;
     } else if (kind == 'd') {
-      journal.folders.push_back({FromData(rest), {}});
+      journal.folders.push_back({FromData(rest), {}, std::string(rest)});
     } else if ((kind == 'n' || kind == 'e' || kind == 'r') && !journal.folders.empty() &&
                rest.find('/') != std::string_view::npos) {
       const std::size_t slash = rest.find('/');
@@ -120,10 +123,11 @@ Journal ParseJournal(std::string_view text, std::string_view suffix) {
   return journal;
 }
 
-JournalText::JournalText(std::string_view suffix, std::int64_t sinceNs) {
+JournalText::JournalText(std::string_view suffix, std::int64_t sinceNs, std::string_view step) {
   text_.append(kJournalHeader).append("\n").append(suffix).append("\n");
   text_.append("t").append(std::to_string(sinceNs)).append("\n");
-  lines_ = 3;
+  text_.append("s").append(step).append("\n");
+  lines_ = 4;
 }
 
 void JournalText::Folder(const std::filesystem::path& folder) {
@@ -192,3 +196,22 @@ DataFolderNames NamesOfOurs() {
 }
 
 }  // namespace meridax::staging
+
+namespace meridax {
+
+std::filesystem::path PathForUser(const std::filesystem::path& path) {
+  const std::string name = path.filename().native();
+  const auto parsed = staging::ParseStagedName(name);
+  if (!parsed) return path;
+  if (parsed->tail.empty() || parsed->tail == staging::kBackupTail ||
+      parsed->tail == staging::kPartTail) {
+    return path.parent_path() / std::string(parsed->target);
+  }
+  if (parsed->target == staging::kJournalName &&
+      (parsed->tail == staging::kOwnerTail || parsed->tail == staging::kWaitTail)) {
+    return path.parent_path();
+  }
+  return path;
+}
+
+}  // namespace meridax

@@ -8,6 +8,7 @@
 #include <limits>
 #include <utility>
 
+#include "platform/commit_confinement.h"
 #include "platform/commit_internal.h"
 #include "platform/data_folder_lock.h"
 #include "platform/drive.h"
@@ -17,16 +18,6 @@ namespace meridax {
 namespace staging {
 
 namespace {
-
-// The names of a folder that carry the tag.
-std::vector<std::string> TaggedNames(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  ForEachName(folder, [&](const dirent64& entry) {
-    const std::string_view name(entry.d_name);
-    if (name.find(kTag) != std::string_view::npos) names.emplace_back(name);
-  });
-  return names;
-}
 
 // The owner's record of an owner that has ended, held by the sweep that found it so: no
 // other sweep takes it meanwhile, and no owner can have it again.
@@ -56,7 +47,7 @@ class EndedOwner {
     }
     Lines lines(std::string_view(text).substr(head.size()));
     while (const auto folder = lines.Next()) {
-      if (!folder->empty()) owner.folders_.push_back(FromData(*folder));
+      if (!folder->empty()) owner.folders_.emplace_back(*folder);
     }
     return std::optional<EndedOwner>(std::move(owner));
   }
@@ -67,28 +58,37 @@ class EndedOwner {
   // Removes what the owner left in its folders, then its record; what cannot be removed
   // keeps the record for a later sweep. The data folder and its sub-folders are looked into
   // too: the folders a power loss took off the end of the record are among them.
+  // A folder of the record's that is not the data folder's is passed over: nothing there is
+  // ours to remove.
   void Sweep(std::string_view suffix) {
     bool clean = true;
-    std::vector<std::filesystem::path> folders = {DataPath()};
+    std::vector<std::string> folders = {"."};
     try {
       ForEachName(DataPath(), [&](const dirent64& entry) {
         const std::string_view name(entry.d_name);
         if (entry.d_type == DT_DIR && name != "." && name != "..") {
-          folders.push_back(DataPath() / name);
+          folders.push_back("./" + std::string(name));
         }
       });
     } catch (const IoError&) {
       clean = false;
     }
-    for (const auto& folder : folders_) {
-      if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
-        folders.push_back(folder);
+    for (const auto& recorded : folders_) {
+      const auto folder = RecordedFolder::Relative(recorded);
+      if (folder && std::find(folders.begin(), folders.end(), *folder) == folders.end()) {
+        folders.push_back(*folder);
       }
     }
-    for (const auto& folder : folders) {
+    for (const auto& relative : folders) {
+      const RecordedFolder folder = RecordedFolder::Open(relative);
+      if (folder.state() == RecordedFolder::State::kUnreadable) clean = false;
+      if (folder.state() != RecordedFolder::State::kOpen) continue;
       std::vector<std::string> names;
       try {
-        names = TaggedNames(folder);
+        folder.ForEachName([&](const dirent64& entry) {
+          const std::string_view name(entry.d_name);
+          if (name.find(kTag) != std::string_view::npos) names.emplace_back(name);
+        });
       } catch (const IoError&) {
         clean = false;  // looked at again by a later sweep
         continue;
@@ -97,7 +97,7 @@ class EndedOwner {
         const auto parsed = ParseStagedName(name);
         if (!parsed || parsed->suffix != suffix) continue;
         if (parsed->tail.empty() || parsed->tail == kBackupTail || parsed->tail == kPartTail) {
-          if (::unlink((folder / name).c_str()) != 0 && errno != ENOENT) clean = false;
+          if (::unlinkat(folder.fd(), name.c_str(), 0) != 0 && errno != ENOENT) clean = false;
         }
       }
     }
@@ -110,14 +110,20 @@ class EndedOwner {
 
   Fd fd_;  // the record, held
   std::filesystem::path record_;
-  std::vector<std::filesystem::path> folders_;
+  std::vector<std::string> folders_;  // as the record names them
 };
 
-// What to do to finish one target of a journal, decided before anything is done.
+// What to do to finish one target of a journal, decided before anything is done: names in a
+// folder held open (RecordedFolder), the target's path for what a failure says.
 struct Finishing {
-  std::vector<std::pair<std::filesystem::path, std::filesystem::path>> renames;
-  std::vector<std::filesystem::path> removals;  // what the commit replaced; may fail
-  std::vector<std::filesystem::path> targetRemovals;
+  struct Name {
+    int folder;
+    std::string name;
+    std::filesystem::path target;
+  };
+  std::vector<std::pair<Name, std::string>> renames;  // the temporary, then the target's name
+  std::vector<Name> removals;                         // what the commit replaced; may fail
+  std::vector<Name> targetRemovals;
 };
 
 struct Look {
@@ -186,59 +192,95 @@ std::optional<bool> NewFileIsTemporary(const JournalEntry& entry, const Journal&
 
 // Finishes an interrupted commit from its journal, holding the data folder alone: a whole
 // journal forward (each new file in place, what the commit replaced or removed gone), a cut
-// one back (its exchanges had not begun: its temporaries go). Throws IoError, the journal
-// staying and nothing removed, when it cannot be read, is an earlier version's or a target's
-// new file cannot be told from its old one; also when a file cannot be put in place.
+// one back (its exchanges had not begun: its temporaries go). Stops (throws IoError), the
+// journal staying and nothing renamed or removed, when it cannot be read, is another version's,
+// names a folder that is not the data folder's or that is gone, or a target's new file cannot
+// be told from its old one; the message names the journal and what the user can do. Throws
+// IoError also when a file cannot be put in place.
 void FinishJournal(const std::filesystem::path& path, std::string_view suffix) {
   RequireHeldAlone("a journal finished");  // invariant 3
-  const std::optional<std::string> text = ReadRegular(path, "コミットの記録が読めません");
+  std::optional<std::string> text;
+  try {
+    text = ReadRegular(path, "コミットの記録が読めません");
+  } catch (const IoError& e) {
+    throw IoError(e, "。読めるようにすれば、中断したコミットを次の処理が始まる前に済ませます");
+  }
   if (!text) return;
   const Journal journal = ParseJournal(*text, suffix);
-  if (journal.otherVersion) throw IoError("コミットの記録が読めません", path);
-  Finishing finishing;
+  if (journal.otherVersion) StopOver("別の版のコミットの記録です", path, journal, "", {}, false);
+  // Every folder is the data folder's, and there, before anything is done.
+  std::vector<RecordedFolder> folders;
   for (const JournalFolder& f : journal.folders) {
+    RecordedFolder folder = RecordedFolder::Open(f.recorded);
+    const bool plain = std::all_of(f.entries.begin(), f.entries.end(),
+                                   [](const JournalEntry& e) { return IsPlainName(e.name); });
+    if (folder.state() == RecordedFolder::State::kOutside || !plain) {
+      StopOver("コミットの記録がデータフォルダの外を指しています", path, journal,
+               "（" + f.recorded + "）", {}, false);
+    }
+    if (folder.state() == RecordedFolder::State::kGone && journal.whole && !f.entries.empty()) {
+      StopOver("コミットのフォルダがありません", path, journal, "", folder.path());
+    }
+    if (folder.state() == RecordedFolder::State::kUnreadable) {
+      throw IoError(IoError("フォルダを読めません", folder.path(), folder.error()),
+                    "。読めるようにすれば、中断したコミット " + path.string() +
+                        " を次の処理が始まる前に済ませます");
+    }
+    folders.push_back(std::move(folder));
+  }
+  Finishing finishing;
+  for (std::size_t k = 0; k < journal.folders.size(); ++k) {
+    const JournalFolder& f = journal.folders[k];
+    const RecordedFolder& folder = folders[k];
+    if (folder.state() != RecordedFolder::State::kOpen) continue;  // a cut journal's: gone
     for (const JournalEntry& entry : f.entries) {
-      const std::filesystem::path target = f.folder / entry.name;
-      const std::filesystem::path temp = f.folder / NameOfOurs(entry.name, suffix);
-      const std::filesystem::path backup = f.folder / NameOfOurs(entry.name, suffix, kBackupTail);
-      finishing.removals.push_back(backup);
+      const std::filesystem::path target = folder.path() / entry.name;
+      const std::string tempName = NameOfOurs(entry.name, suffix);
+      const std::filesystem::path temp = folder.path() / tempName;
+      const auto in = [&](std::string name) {
+        return Finishing::Name{folder.fd(), std::move(name), target};
+      };
+      finishing.removals.push_back(in(NameOfOurs(entry.name, suffix, kBackupTail)));
       if (!journal.whole) {
-        finishing.removals.push_back(temp);
+        finishing.removals.push_back(in(tempName));
       } else if (entry.kind == 'r') {
         // Put aside already, the file under its name now is not the commit's to remove.
         if (LookAt(temp).stands) {
-          finishing.removals.push_back(temp);
+          finishing.removals.push_back(in(tempName));
         } else {
-          finishing.targetRemovals.push_back(target);
+          finishing.targetRemovals.push_back(in(entry.name));
         }
       } else {
         const std::optional<bool> isTemporary = NewFileIsTemporary(entry, journal, temp, target);
-        if (!isTemporary) throw IoError("コミットの新旧を見分けられません", path);
+        if (!isTemporary) StopOver("コミットの新旧を見分けられません", path, journal, "");
         if (*isTemporary) {
-          finishing.renames.emplace_back(temp, target);
+          finishing.renames.emplace_back(in(tempName), entry.name);
         } else {
-          finishing.removals.push_back(temp);
+          finishing.removals.push_back(in(tempName));
         }
       }
     }
   }
   for (const auto& [from, to] : finishing.renames) {
-    if (::rename(from.c_str(), to.c_str()) != 0 && errno != ENOENT) {
-      throw IoError("置き換えられません", to, errno);
+    if (::renameat(from.folder, from.name.c_str(), from.folder, to.c_str()) != 0 &&
+        errno != ENOENT) {
+      throw IoError("置き換えられません", from.target, errno);
     }
   }
   for (const auto& target : finishing.targetRemovals) {
-    if (::unlink(target.c_str()) != 0 && errno != ENOENT) {
-      throw IoError("削除できません", target, errno);
+    if (::unlinkat(target.folder, target.name.c_str(), 0) != 0 && errno != ENOENT) {
+      throw IoError("削除できません", target.target, errno);
     }
   }
   // What cannot be removed stays on the owner's record for a later sweep.
-  for (const auto& old : finishing.removals) ::unlink(old.c_str());
+  for (const auto& old : finishing.removals) ::unlinkat(old.folder, old.name.c_str(), 0);
   if (journal.whole) {
     // The finished set reaches the disk before the journal goes.
-    std::vector<std::filesystem::path> folders;
-    for (const JournalFolder& f : journal.folders) folders.push_back(f.folder);
-    FileSystems(folders).Sync(2);
+    std::vector<std::filesystem::path> paths;
+    for (const RecordedFolder& folder : folders) {
+      if (folder.state() == RecordedFolder::State::kOpen) paths.push_back(folder.path());
+    }
+    FileSystems(paths).Sync(2);
   }
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
     throw IoError("削除できません", path, errno);

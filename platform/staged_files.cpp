@@ -43,6 +43,11 @@ Registry& TheRegistry() {
   return registry;
 }
 
+std::string& StepName() {
+  static std::string name;
+  return name;
+}
+
 std::int64_t CoarseNowNs() {
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
@@ -215,7 +220,7 @@ std::vector<Found> FindTargets(const Batch& b, const ByFolder& by) {
 // Writes the journal whole in one call; one that cannot be written whole goes again.
 void WriteJournal(const std::filesystem::path& path, const Batch& b, const ByFolder& by,
                   const std::vector<Found>& found, std::int64_t sinceNs) {
-  JournalText journal(b.suffix, sinceNs);
+  JournalText journal(b.suffix, sinceNs, CommitStepName::Current());
   for (const std::string_view folder : by.order) {
     journal.Folder(std::string(folder));
     for (const std::size_t i : by.members.at(folder)) {
@@ -231,10 +236,11 @@ void WriteJournal(const std::filesystem::path& path, const Batch& b, const ByFol
   PassCommitPoint(CommitPoint::kWriteJournal, 0);
   RequireHeldAlone("a journal written");
   Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-  if (!fd) throw IoError("書き込めません", path, errno);
+  // A failure names the folder the user can act on, never the journal.
+  if (!fd) throw IoError("書き込めません", DataPath(), errno);
   try {
-    WriteAll(fd.get(), text, path);
-    if (fd.Close() != 0) throw IoError("書き込めません", path, errno);
+    WriteAll(fd.get(), text, DataPath());
+    if (fd.Close() != 0) throw IoError("書き込めません", DataPath(), errno);
   } catch (...) {
     ::unlink(path.c_str());
     throw;
@@ -404,6 +410,21 @@ int OpenOutputFile(const std::filesystem::path& path, int flags, std::uint64_t& 
   fresh->identity = std::move(*identity);
   size = 0;
   return fd.Release();
+}
+
+CommitStepName::CommitStepName(std::string_view caption) : previous_(StepName()) {
+  // One line of the journal.
+  std::string& name = StepName();
+  name.assign(caption);
+  std::replace(name.begin(), name.end(), '\n', ' ');
+}
+
+CommitStepName::~CommitStepName() {
+  StepName() = std::move(previous_);
+}
+
+const std::string& CommitStepName::Current() {
+  return StepName();
 }
 
 void StagedFiles::SetHookForTesting(Hook hook) {
@@ -604,8 +625,17 @@ void StagedFiles::CommitAll(std::size_t first) {
       }
       undone = Undo(b, i);
     }
-    // Committing -> Quiet, all undone. A journal that stays would put the new files in place
-    // later: Committing -> Interrupted, and the step says so.
+    // The undone files reach the disk before their journal goes: a power loss would keep the
+    // journal's removal and could lose an undo on another file system. Then Committing ->
+    // Quiet. A journal that stays would put the new files in place later: Committing ->
+    // Interrupted, and the step says so.
+    if (undone && started > 0) {
+      try {
+        fileSystems.Sync(3);
+      } catch (const IoError&) {
+        undone = false;
+      }
+    }
     if (undone && !RemoveJournal(journal)) undone = false;
     if (undone) throw;
     journalLeft_ = true;

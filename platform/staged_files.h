@@ -125,6 +125,27 @@ class StagedFiles {
 // than an open and a look at the file. -1 with errno on failure.
 int OpenOutputFile(const std::filesystem::path& path, int flags, std::uint64_t& size);
 
+// Names the step under way (its button's caption) in the journals of its commits, for as long
+// as it lives, so that a commit that cannot be finished after a crash says which step to run
+// again. Steps run one at a time on one thread.
+class CommitStepName {
+ public:
+  explicit CommitStepName(std::string_view caption);
+  ~CommitStepName();
+  CommitStepName(const CommitStepName&) = delete;
+  CommitStepName& operator=(const CommitStepName&) = delete;
+  // "" outside any step.
+  static const std::string& Current();
+
+ private:
+  std::string previous_;
+};
+
+// The file or folder a user can act on for a path that failed: a temporary or backup of a
+// staged file names its target, an owner's record or a commit's wait mark the data folder;
+// any other path, a journal among them, stays as it is.
+std::filesystem::path PathForUser(const std::filesystem::path& path);
+
 // Finishes the commits that ended owners left half done, from the journals in the data
 // folder (under its exclusive hold), then removes what every ended owner left in its
 // folders. Every program calls it as it starts; a reading hold and a commit finish such
