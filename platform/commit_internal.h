@@ -100,8 +100,8 @@ class Lines {
 // FNV-1a of 64 bits: tells a journal cut or with a block lost from a whole one.
 std::string CheckOf(std::string_view bytes);
 
-// Folders are on record and in journals relative to the data folder, so that a drive moved,
-// or reached by another path, is finished where it is now and never where it was.
+// Invariant 7: folders are on record and in journals relative to the data folder, so that a drive
+// moved, or reached by another path, is finished where it is now and never where it was.
 std::string RelativeToData(const std::filesystem::path& folder);
 std::filesystem::path FromData(std::string_view relative);
 
