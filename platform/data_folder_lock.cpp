@@ -26,15 +26,16 @@ using namespace staging;
 
 namespace {
 
+// clang-format off
 // The locks of the commit mechanism, and the one order they are taken in (COMMIT_PROTOCOL.md,
-// "Locks"). Each is a flock(2) on a file or folder of the data folder:
+// "Locks"), each a flock(2):
 //
-//   lock                     taken by                     how                 while
-//   1 COMMIT<s>.owner        its StagedFiles              alone, made held    it has temporaries
-//   2 COMMIT<s>.wait         a commit (TakeAlone)         alone, made held    it waits for readers
-//   3 the data folder        readers (TakeShared)         shared              they read
-//                            a commit (DataFolderCommit), alone               journal to its
-//                            removal finishing (TakeShared)
+//   lock                  taken by                           how                while
+//   1 COMMIT<s>.owner     its StagedFiles                    alone, made held   it has temporaries
+//   2 COMMIT<s>.wait      a commit (TakeAlone)               alone, made held   it waits for readers
+//   3 the data folder     readers (TakeShared)               shared             they read
+//                         a commit (DataFolderCommit),       alone              journal written to
+//                         finishing journals (TakeShared)                       journal removed
 //
 // A process takes them only in that order, and waits for 3 holding nothing of 3: a reader
 // that must wait lets go first; a commit inside a reading lets go of its shared hold before
@@ -45,13 +46,14 @@ namespace {
 //
 // This process's hold of 3, and the function that makes each change:
 //
-//   kNone   -> kShared  TakeShared     (DataFolderReading, the end of a pause)
-//   kNone   -> kAlone   TakeAlone      (DataFolderCommit; TakeShared on finding a journal)
-//   kAlone  -> kShared  BackToShared   (a commit ends inside a reading; journals finished)
-//   any     -> kNone    Release        (readings and commits end, a pause, a wait behind a mark)
+//   kNone  -> kShared  TakeShared     (DataFolderReading, a pause's End)
+//   kNone  -> kAlone   TakeAlone      (DataFolderCommit; TakeShared on finding a journal)
+//   kAlone -> kShared  BackToShared   (a commit ends inside a reading; journals finished)
+//   any    -> kNone    Release        (readings and commits end, a pause, a wait behind a mark)
 //
 // Writing, finishing or removing a journal and exchanging targets need kAlone
 // (RequireHeldAlone): invariants 1 and 3.
+// clang-format on
 enum class Hold : char { kNone, kShared, kAlone };
 
 struct Holds {
