@@ -31,31 +31,25 @@ std::optional<std::vector<std::string>> Components(const std::filesystem::path& 
 }
 
 // Opens `relative` below the folder `data` without following any link: each component in turn,
-// where the kernel cannot resolve it in one call so.
-int OpenBeneath(int data, const std::string& relative) {
+// where the kernel cannot resolve it in one call so. -1 with errno on failure.
+Fd OpenBeneath(int data, const std::string& relative) {
   open_how how{};
   how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
   how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
-  int fd;
-  do {
-    fd = static_cast<int>(::syscall(SYS_openat2, data, relative.c_str(), &how, sizeof how));
-  } while (fd < 0 && (errno == EINTR || errno == EAGAIN));
-  if (fd >= 0 || (errno != ENOSYS && errno != EPERM)) return fd;
+  Fd fd(static_cast<int>(
+      Retried([&] { return ::syscall(SYS_openat2, data, relative.c_str(), &how, sizeof how); })));
+  if (fd || (errno != ENOSYS && errno != EPERM)) return fd;
   const auto parts = Components(relative);
   if (!parts) {
     errno = EXDEV;
-    return -1;
+    return fd;
   }
-  fd = ::dup(data);
+  fd = Fd(Retried([&] { return ::fcntl(data, F_DUPFD_CLOEXEC, 0); }));
   for (const auto& part : *parts) {
-    const int next = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    const int error = errno;
-    ::close(fd);
-    if (next < 0) {
-      errno = error;
-      return -1;
-    }
-    fd = next;
+    if (!fd) break;
+    fd = Fd(Retried([&] {
+      return ::openat(fd.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    }));
   }
   return fd;
 }
@@ -97,13 +91,13 @@ RecordedFolder RecordedFolder::Open(std::string_view recorded) {
   }
   folder.path_ = (DataPath() / *relative).lexically_normal();
   // The data folder itself may be reached through a link: a drive is finished where it is.
-  const int data = ::open(DataPath().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  const int fd = data < 0 ? -1 : OpenBeneath(data, *relative);
+  const Fd data(
+      Retried([] { return ::open(DataPath().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+  Fd fd = data ? OpenBeneath(data.get(), *relative) : Fd();
   const int error = errno;
-  if (data >= 0) ::close(data);
-  if (fd >= 0) {
+  if (fd) {
     folder.state_ = State::kOpen;
-    folder.fd_ = fd;
+    folder.fd_ = std::move(fd);
   } else if (error == ELOOP || error == EXDEV) {
     folder.state_ = State::kOutside;
   } else if (error == ENOENT) {
@@ -115,23 +109,13 @@ RecordedFolder RecordedFolder::Open(std::string_view recorded) {
   return folder;
 }
 
-RecordedFolder::RecordedFolder(RecordedFolder&& other) noexcept
-    : state_(other.state_),
-      fd_(std::exchange(other.fd_, -1)),
-      error_(other.error_),
-      path_(std::move(other.path_)) {}
-
-RecordedFolder::~RecordedFolder() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 void RecordedFolder::ForEachName(const std::function<void(const dirent64&)>& each) const {
   static constexpr std::size_t kBlock = 1 << 16;
   const std::unique_ptr<char[]> block(new char[kBlock]);
-  if (::lseek(fd_, 0, SEEK_SET) != 0) throw IoError("フォルダを読めません", path_, errno);
+  if (::lseek(fd_.get(), 0, SEEK_SET) != 0) throw IoError("フォルダを読めません", path_, errno);
   for (;;) {
-    const long n = ::syscall(SYS_getdents64, fd_, block.get(), kBlock);
-    if (n < 0 && errno == EINTR) continue;
+    const long n =
+        Retried([&] { return ::syscall(SYS_getdents64, fd_.get(), block.get(), kBlock); });
     if (n < 0) throw IoError("フォルダを読めません", path_, errno);
     if (n == 0) return;
     for (long at = 0; at < n;) {

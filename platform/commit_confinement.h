@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/commit_internal.h"
+#include "platform/fd.h"
 
 namespace meridax::staging {
 
@@ -30,13 +31,8 @@ class RecordedFolder {
   // The folder relative to the data folder ("." for itself); nothing when it is not ours.
   static std::optional<std::string> Relative(std::string_view recorded);
 
-  RecordedFolder(RecordedFolder&& other) noexcept;
-  RecordedFolder& operator=(RecordedFolder&&) = delete;
-  RecordedFolder(const RecordedFolder&) = delete;
-  ~RecordedFolder();
-
   State state() const { return state_; }
-  int fd() const { return fd_; }
+  int fd() const { return fd_.get(); }
   int error() const { return error_; }  // for kUnreadable
   // The host path (as recorded, when not ours).
   const std::filesystem::path& path() const { return path_; }
@@ -48,7 +44,7 @@ class RecordedFolder {
   RecordedFolder() = default;
 
   State state_ = State::kUnreadable;
-  int fd_ = -1;
+  Fd fd_;
   int error_ = 0;
   std::filesystem::path path_;
 };

@@ -107,14 +107,14 @@ std::string Hex(std::string_view bytes) {
   return hex;
 }
 
-int OpenRegular(const std::filesystem::path& path, int flags, off_t largest, off_t* size) {
-  const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return -1;
+Fd OpenRegular(const std::filesystem::path& path, int flags, off_t largest, off_t* size) {
+  Fd fd(::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!fd) return fd;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > largest) {
-    ::close(fd);
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > largest) {
+    fd.Reset();
     errno = EINVAL;
-    return -1;
+    return Fd();
   }
   if (size) *size = st.st_size;
   return fd;
@@ -123,11 +123,8 @@ int OpenRegular(const std::filesystem::path& path, int flags, off_t largest, off
 std::string ReadWhole(int fd, const std::filesystem::path& path) {
   std::string text;
   char buffer[65536];
-  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw IoError("読み込めません", path, errno);
-    }
+  for (ssize_t n; (n = Retried([&] { return ::read(fd, buffer, sizeof buffer); })) != 0;) {
+    if (n < 0) throw IoError("読み込めません", path, errno);
     text.append(buffer, static_cast<std::size_t>(n));
   }
   return text;
@@ -135,11 +132,8 @@ std::string ReadWhole(int fd, const std::filesystem::path& path) {
 
 void WriteAll(int fd, std::string_view bytes, const std::filesystem::path& path) {
   while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw IoError("書き込めません", path, errno);
-    }
+    const ssize_t n = Retried([&] { return ::write(fd, bytes.data(), bytes.size()); });
+    if (n < 0) throw IoError("書き込めません", path, errno);
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
 }
@@ -151,32 +145,24 @@ bool StillNamed(int fd, const std::filesystem::path& path) {
          held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
-int CreateHeldFile(const std::filesystem::path& record, std::string_view header) {
-  const auto holdAndWrite = [&](int fd) {
-    try {
-      while (::flock(fd, LOCK_EX) != 0) {
-        if (errno != EINTR) throw IoError("所有者の記録をロックできません", record, errno);
-      }
-      WriteAll(fd, header, record);
-    } catch (...) {
-      ::close(fd);
-      throw;
+Fd CreateHeldFile(const std::filesystem::path& record, std::string_view header) {
+  const auto holdAndWrite = [&](const Fd& fd) {
+    if (Retried([&] { return ::flock(fd.get(), LOCK_EX); }) != 0) {
+      throw IoError("所有者の記録をロックできません", record, errno);
     }
+    WriteAll(fd.get(), header, record);
   };
-  int fd = ::open(record.parent_path().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-  if (fd >= 0) {
+  if (Fd fd(::open(record.parent_path().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666)); fd) {
     holdAndWrite(fd);
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const std::string self = "/proc/self/fd/" + std::to_string(fd.get());
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, record.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       return fd;
     }
-    const int error = errno;
-    ::close(fd);
-    if (error == EEXIST) return -1;
+    if (errno == EEXIST) return Fd();
   }
-  fd = ::open(record.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    if (errno == EEXIST) return -1;
+  Fd fd(::open(record.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (!fd) {
+    if (errno == EEXIST) return Fd();
     throw IoError("書き込めません", record, errno);
   }
   try {
@@ -187,17 +173,19 @@ int CreateHeldFile(const std::filesystem::path& record, std::string_view header)
   }
   // A sweep that took it before its lock took it for a record cut by a power loss, and
   // removed it: another name is taken.
-  if (!StillNamed(fd, record)) {
-    ::close(fd);
-    return -1;
-  }
+  if (!StillNamed(fd.get(), record)) return Fd();
   return fd;
 }
 
 FileSystems::FileSystems(const std::vector<std::filesystem::path>& folders) {
+  // The data folder first, for the journal: by the descriptor this process holds it with, or
+  // one of its own where the commit does not hold it yet.
   struct stat data {};
   if (const int fd = DataFolderDescriptor(); fd >= 0 && ::fstat(fd, &data) == 0) {
-    held_.push_back({fd, DataPath(), data.st_dev, false});
+    held_.push_back({fd, DataPath(), data.st_dev, Fd()});
+  } else if (Fd own(::open(DataPath().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+             own && ::fstat(own.get(), &data) == 0) {
+    held_.push_back({own.get(), DataPath(), data.st_dev, std::move(own)});
   }
   for (const auto& folder : folders) {
     struct statx st {};
@@ -208,15 +196,9 @@ FileSystems::FileSystems(const std::vector<std::filesystem::path>& folders) {
     if (std::any_of(held_.begin(), held_.end(), [&](const Held& h) { return h.dev == dev; })) {
       continue;
     }
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) throw IoError("フォルダを読めません", folder, errno);
-    held_.push_back({fd, folder, dev, true});
-  }
-}
-
-FileSystems::~FileSystems() {
-  for (const Held& h : held_) {
-    if (h.own) ::close(h.fd);
+    Fd own(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!own) throw IoError("フォルダを読めません", folder, errno);
+    held_.push_back({own.get(), folder, dev, std::move(own)});
   }
 }
 

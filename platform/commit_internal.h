@@ -1,8 +1,8 @@
 #pragma once
 
 // What only the commit mechanism's own files share (staged_files.cpp, commit_names.cpp,
-// commit_files.cpp, commit_recovery.cpp, data_folder_lock.cpp); nothing outside them includes
-// it. How the mechanism works is in platform/COMMIT_PROTOCOL.md.
+// commit_files.cpp, commit_recovery.cpp, data_folder_lock.cpp); outside them, only their tests
+// include it. How the mechanism works is in platform/COMMIT_PROTOCOL.md.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/commit_points.h"
+#include "platform/fd.h"
 #include "platform/io_error.h"
 
 namespace meridax::staging {
@@ -63,6 +64,12 @@ struct StagedName {
 // Only names exactly of the form this file makes.
 std::optional<StagedName> ParseStagedName(std::string_view name);
 
+// The one builder of names of ours, beside their parser: `target` with the suffix and a tail
+// ("" for a temporary, kBackupTail for its backup).
+std::string NameOfOurs(std::string_view target, std::string_view suffix,
+                       std::string_view tail = {});
+
+// The data folder's "COMMIT<suffix><tail>" (a journal, an owner's record, a wait mark).
 std::filesystem::path InDataFolder(std::string_view suffix, std::string_view tail);
 
 // Lines of a text as this file writes them, one at a time.
@@ -124,6 +131,25 @@ struct Journal {
 
 Journal ParseJournal(std::string_view text, std::string_view suffix);
 
+// A journal's text as ParseJournal reads it, built a line at a time.
+class JournalText {
+ public:
+  // `step`: the caption of the step that makes it.
+  JournalText(std::string_view suffix, std::int64_t sinceNs, std::string_view step);
+  void Folder(const std::filesystem::path& folder);
+  // `kind` 'n' (with the new file's identity), 'e' or 'r'.
+  void Entry(char kind, std::string_view identity, std::string_view name);
+  // The text with its end line: whole.
+  std::string Whole() &&;
+
+ private:
+  std::string text_;
+  std::size_t lines_ = 0;
+};
+
+// The first lines of an owner's record.
+std::string OwnerRecordHead(std::string_view suffix);
+
 // The data folder's names of ours, from one listing.
 struct DataFolderNames {
   std::vector<std::string> records;          // suffixes with an owner's record
@@ -144,19 +170,15 @@ void PassCommitPoint(CommitPoint point, std::size_t index);
 // hundred thousand files.
 template <typename Each>
 void ForEachName(const std::filesystem::path& folder, Each&& each) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT) return;
-  if (fd < 0) throw IoError("フォルダを読めません", folder, errno);
+  const Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd && errno == ENOENT) return;
+  if (!fd) throw IoError("フォルダを読めません", folder, errno);
   static constexpr std::size_t kBlock = 1 << 20;
   const std::unique_ptr<char[]> block(new char[kBlock]);
   for (;;) {
-    const long n = ::syscall(SYS_getdents64, fd, block.get(), kBlock);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = errno;
-      ::close(fd);
-      throw IoError("フォルダを読めません", folder, error);
-    }
+    const long n =
+        Retried([&] { return ::syscall(SYS_getdents64, fd.get(), block.get(), kBlock); });
+    if (n < 0) throw IoError("フォルダを読めません", folder, errno);
     if (n == 0) break;
     for (long at = 0; at < n;) {
       const auto* entry = reinterpret_cast<const dirent64*>(block.get() + at);
@@ -164,7 +186,6 @@ void ForEachName(const std::filesystem::path& folder, Each&& each) {
       at += entry->d_reclen;
     }
   }
-  ::close(fd);
 }
 
 // What tells the temporary a step made from a file made later under its name: the file
@@ -180,7 +201,7 @@ std::string Hex(std::string_view bytes);
 
 // A regular file of ours, opened without following a link or waiting on a pipe; -1 when
 // nothing or something else stands under the name (errno ENOENT for nothing).
-int OpenRegular(const std::filesystem::path& path, int flags, off_t largest, off_t* size);
+Fd OpenRegular(const std::filesystem::path& path, int flags, off_t largest, off_t* size);
 
 std::string ReadWhole(int fd, const std::filesystem::path& path);
 
@@ -190,11 +211,11 @@ void WriteAll(int fd, std::string_view bytes, const std::filesystem::path& path)
 // it, and the name may stand for another file by now.
 bool StillNamed(int fd, const std::filesystem::path& path);
 
-// Creates a file held locked (an owner's record, a commit's mark), with its first lines; -1
+// Creates a file held locked (an owner's record, a commit's mark), with its first lines; none
 // when a file of that name stands already. Unnamed until then where the file system allows it, so
 // that no sweep ever sees it unheld; else named first and taken at once, and a sweep that comes
 // between finds no header and leaves it. A record that cannot be held is no record: the step stops.
-int CreateHeldFile(const std::filesystem::path& record, std::string_view header);
+Fd CreateHeldFile(const std::filesystem::path& record, std::string_view header);
 
 // One descriptor on each file system that the folders are on (the data folder's held one
 // first), so that what was written there reaches the disk with one syncfs each: the data of
@@ -202,7 +223,6 @@ int CreateHeldFile(const std::filesystem::path& record, std::string_view header)
 class FileSystems {
  public:
   explicit FileSystems(const std::vector<std::filesystem::path>& folders);
-  ~FileSystems();
   FileSystems(const FileSystems&) = delete;
   FileSystems& operator=(const FileSystems&) = delete;
 
@@ -213,7 +233,7 @@ class FileSystems {
     int fd;
     std::filesystem::path folder;
     dev_t dev;
-    bool own;
+    Fd own;  // none for the data folder's held descriptor
   };
   std::vector<Held> held_;
 };
@@ -241,6 +261,11 @@ bool FinishInterruptedCommits();
 
 // The data folder as this process holds it, for a commit's syncs; -1 when it holds none.
 int DataFolderDescriptor();
+
+// Stops the program (abort) where it would write, finish or remove a journal, or exchange a
+// target, without holding the data folder alone (invariants 1 and 3): a fault of the program,
+// which no file or other program can cause. `what` says what was about to be done.
+void RequireHeldAlone(const char* what);
 
 // Whether the program that made `mark` still waits with it.
 bool CommitWaitMarkHeld(const std::filesystem::path& mark);

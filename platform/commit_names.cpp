@@ -53,10 +53,15 @@ std::optional<StagedName> ParseStagedName(std::string_view name) {
   return parsed;
 }
 
+std::string NameOfOurs(std::string_view target, std::string_view suffix, std::string_view tail) {
+  std::string name;
+  name.reserve(target.size() + suffix.size() + tail.size());
+  name.append(target).append(suffix).append(tail);
+  return name;
+}
+
 std::filesystem::path InDataFolder(std::string_view suffix, std::string_view tail) {
-  std::string name(kJournalName);
-  name.append(suffix).append(tail);
-  return DataPath() / name;
+  return DataPath() / NameOfOurs(kJournalName, suffix, tail);
 }
 
 std::string CheckOf(std::string_view bytes) {
@@ -118,19 +123,47 @@ Journal ParseJournal(std::string_view text, std::string_view suffix) {
   return journal;
 }
 
+JournalText::JournalText(std::string_view suffix, std::int64_t sinceNs, std::string_view step) {
+  text_.append(kJournalHeader).append("\n").append(suffix).append("\n");
+  text_.append("t").append(std::to_string(sinceNs)).append("\n");
+  text_.append("s").append(step).append("\n");
+  lines_ = 4;
+}
+
+void JournalText::Folder(const std::filesystem::path& folder) {
+  text_.append("d").append(RelativeToData(folder)).append("\n");
+  ++lines_;
+}
+
+void JournalText::Entry(char kind, std::string_view identity, std::string_view name) {
+  text_.push_back(kind);
+  if (kind == 'n') text_.append(Hex(identity));
+  text_.append("/").append(name).append("\n");
+  ++lines_;
+}
+
+std::string JournalText::Whole() && {
+  const std::string check = CheckOf(text_);
+  text_.append(kJournalEnd).append(std::to_string(lines_)).append(" ").append(check).append("\n");
+  return std::move(text_);
+}
+
+std::string OwnerRecordHead(std::string_view suffix) {
+  std::string head(kOwnerHeader);
+  head.append("\n").append(suffix).append("\n");
+  return head;
+}
+
 namespace {
 
 // Whether the file under a journal's name is one of ours: a journal as far as it was written,
 // down to none of it (a power loss before its first block reached the disk), or an earlier
 // version's. One that cannot be read is taken for ours: it stops whoever must finish it.
 bool JournalOfOurs(const std::filesystem::path& path) {
-  const int fd = OpenRegular(path, O_RDONLY, std::numeric_limits<off_t>::max(), nullptr);
-  if (fd < 0) return errno != ENOENT && errno != EINVAL && errno != ELOOP;
+  const Fd fd = OpenRegular(path, O_RDONLY, std::numeric_limits<off_t>::max(), nullptr);
+  if (!fd) return errno != ENOENT && errno != EINVAL && errno != ELOOP;
   char head[64];
-  ssize_t n;
-  while ((n = ::read(fd, head, sizeof head)) < 0 && errno == EINTR) {
-  }
-  ::close(fd);
+  const ssize_t n = Retried([&] { return ::read(fd.get(), head, sizeof head); });
   if (n < 0) return true;
   const std::string_view start(head, static_cast<std::size_t>(n));
   const std::string header = std::string(kJournalHeader) + "\n";

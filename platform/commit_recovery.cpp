@@ -31,18 +31,16 @@ class EndedOwner {
     // Open for writing: where locks are byte ranges (network file systems), only such a file
     // can be held alone.
     off_t size = 0;
-    const int fd = OpenRegular(record, O_RDWR, kLargestRecord, &size);
-    if (fd < 0) return std::nullopt;
-    EndedOwner owner(fd, record);
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      if (errno != EINTR) return std::nullopt;
-    }
+    Fd fd = OpenRegular(record, O_RDWR, kLargestRecord, &size);
+    if (!fd) return std::nullopt;
+    if (Retried([&] { return ::flock(fd.get(), LOCK_EX | LOCK_NB); }) != 0) return std::nullopt;
     // Taken after another sweep removed it: the name may stand for a new record by now.
-    if (!StillNamed(fd, record)) return std::nullopt;
-    const std::string text = ReadWhole(fd, record);
+    if (!StillNamed(fd.get(), record)) return std::nullopt;
+    const std::string text = ReadWhole(fd.get(), record);
+    EndedOwner owner(std::move(fd), record);
     // The header and suffix come first. A record cut short of them (a power loss before its
     // bytes reached the disk) is still ours, its folders unknown; anything else is the user's.
-    const std::string head = std::string(kOwnerHeader) + "\n" + std::string(suffix) + "\n";
+    const std::string head = OwnerRecordHead(suffix);
     if (!text.starts_with(head)) {
       if (!head.starts_with(text)) return std::nullopt;
       return std::optional<EndedOwner>(std::move(owner));
@@ -54,14 +52,8 @@ class EndedOwner {
     return std::optional<EndedOwner>(std::move(owner));
   }
 
-  EndedOwner(EndedOwner&& other) noexcept
-      : fd_(std::exchange(other.fd_, -1)),
-        record_(std::move(other.record_)),
-        folders_(std::move(other.folders_)) {}
+  EndedOwner(EndedOwner&&) noexcept = default;
   EndedOwner& operator=(EndedOwner&&) = delete;
-  ~EndedOwner() {
-    if (fd_ >= 0) ::close(fd_);
-  }
 
   // Removes what the owner left in its folders, then its record; what cannot be removed
   // keeps the record for a later sweep. The data folder and its sub-folders are looked into
@@ -113,9 +105,10 @@ class EndedOwner {
   }
 
  private:
-  EndedOwner(int fd, std::filesystem::path record) : fd_(fd), record_(std::move(record)) {}
+  EndedOwner(Fd fd, std::filesystem::path record)
+      : fd_(std::move(fd)), record_(std::move(record)) {}
 
-  int fd_;
+  Fd fd_;  // the record, held
   std::filesystem::path record_;
   std::vector<std::string> folders_;  // as the record names them
 };
@@ -162,18 +155,10 @@ std::optional<std::string> HexIdentityOf(const std::filesystem::path& path) {
 
 // The whole of a regular file; nothing when nothing stands there. Throws IoError(`failure`).
 std::optional<std::string> ReadRegular(const std::filesystem::path& path, const char* failure) {
-  const int fd = OpenRegular(path, O_RDONLY, std::numeric_limits<off_t>::max(), nullptr);
-  if (fd < 0 && errno == ENOENT) return std::nullopt;
-  if (fd < 0) throw IoError(failure, path, errno);
-  std::string bytes;
-  try {
-    bytes = ReadWhole(fd, path);
-  } catch (...) {
-    ::close(fd);
-    throw;
-  }
-  ::close(fd);
-  return bytes;
+  const Fd fd = OpenRegular(path, O_RDONLY, std::numeric_limits<off_t>::max(), nullptr);
+  if (!fd && errno == ENOENT) return std::nullopt;
+  if (!fd) throw IoError(failure, path, errno);
+  return ReadWhole(fd.get(), path);
 }
 
 bool SameBytes(const std::filesystem::path& a, const std::filesystem::path& b) {
@@ -213,6 +198,7 @@ std::optional<bool> NewFileIsTemporary(const JournalEntry& entry, const Journal&
 // be told from its old one; the message names the journal and what the user can do. Throws
 // IoError also when a file cannot be put in place.
 void FinishJournal(const std::filesystem::path& path, std::string_view suffix) {
+  RequireHeldAlone("a journal finished");  // invariant 3
   std::optional<std::string> text;
   try {
     text = ReadRegular(path, "コミットの記録が読めません");
@@ -249,13 +235,12 @@ void FinishJournal(const std::filesystem::path& path, std::string_view suffix) {
     if (folder.state() != RecordedFolder::State::kOpen) continue;  // a cut journal's: gone
     for (const JournalEntry& entry : f.entries) {
       const std::filesystem::path target = folder.path() / entry.name;
-      std::filesystem::path temp = target;
-      temp += std::string(suffix);
-      const std::string tempName = entry.name + std::string(suffix);
+      const std::string tempName = NameOfOurs(entry.name, suffix);
+      const std::filesystem::path temp = folder.path() / tempName;
       const auto in = [&](std::string name) {
         return Finishing::Name{folder.fd(), std::move(name), target};
       };
-      finishing.removals.push_back(in(tempName + std::string(kBackupTail)));
+      finishing.removals.push_back(in(NameOfOurs(entry.name, suffix, kBackupTail)));
       if (!journal.whole) {
         finishing.removals.push_back(in(tempName));
       } else if (entry.kind == 'r') {

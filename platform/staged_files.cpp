@@ -76,29 +76,22 @@ StagedFiles::Done KeepBackup(const std::string& target, const std::string& backu
 // Copies `from` into the new temporary `to`, made by the copy; nothing when `from` is not a
 // file that stands.
 void CopyInto(const std::filesystem::path& from, const std::filesystem::path& to) {
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) {
+  const Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!in) {
     if (errno == ENOENT) return;
     throw IoError("複写できません", from, errno);
   }
   std::uint64_t size = 0;
-  const int out = OpenOutputFile(to, O_WRONLY | O_CREAT, size);
-  if (out < 0) {
-    const int error = errno;
-    ::close(in);
-    throw IoError("書き込めません", to, error);
-  }
-  const auto fail = [&](const std::filesystem::path& path, int error) {
-    ::close(in);
-    ::close(out);
-    throw IoError("複写できません", path, error);
-  };
+  Fd out(OpenOutputFile(to, O_WRONLY | O_CREAT, size));
+  if (!out) throw IoError("書き込めません", to, errno);
   bool inKernel = true;
   std::string buffer;
   for (;;) {
     ssize_t n = 0;
     if (inKernel) {
-      n = ::copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0);
+      n = Retried([&] {
+        return ::copy_file_range(in.get(), nullptr, out.get(), nullptr, std::size_t{1} << 30, 0);
+      });
       if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
         inKernel = false;
         buffer.resize(1 << 20);
@@ -106,24 +99,20 @@ void CopyInto(const std::filesystem::path& from, const std::filesystem::path& to
       }
       if (n < 0 && errno == EISDIR) break;  // a folder: no content of a file to keep
     } else {
-      n = ::read(in, buffer.data(), buffer.size());
+      n = Retried([&] { return ::read(in.get(), buffer.data(), buffer.size()); });
       if (n < 0 && errno == EISDIR) break;
       if (n > 0) {
         try {
-          WriteAll(out, std::string_view(buffer.data(), static_cast<std::size_t>(n)), to);
-        } catch (const IoError& e) {
-          fail(to, EIO);
+          WriteAll(out.get(), std::string_view(buffer.data(), static_cast<std::size_t>(n)), to);
+        } catch (const IoError&) {
+          throw IoError("複写できません", to, EIO);
         }
       }
     }
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail(from, errno);
-    }
+    if (n < 0) throw IoError("複写できません", from, errno);
     if (n == 0) break;
   }
-  ::close(in);
-  if (::close(out) != 0) throw IoError("書き込めません", to, errno);
+  if (out.Close() != 0) throw IoError("書き込めません", to, errno);
 }
 
 // A target's folder ("." for a bare name) and its name in it.
@@ -143,7 +132,10 @@ struct Batch {
   std::size_t count;
   const std::string& suffix;
   StagedFiles::Target& operator[](std::size_t i) const { return targets[first + i]; }
-  std::string TempOf(std::size_t i) const { return targets[first + i].name + suffix; }
+  std::string TempOf(std::size_t i) const { return NameOfOurs(targets[first + i].name, suffix); }
+  std::string BackupOf(std::size_t i) const {
+    return NameOfOurs(targets[first + i].name, suffix, kBackupTail);
+  }
 };
 
 // Every temporary is the one the step made before anything is replaced; one never written is
@@ -226,42 +218,39 @@ std::vector<Found> FindTargets(const Batch& b, const ByFolder& by) {
 }
 
 // Writes the journal whole in one call; one that cannot be written whole goes again.
-void WriteJournal(const std::filesystem::path& journal, const Batch& b, const ByFolder& by,
+void WriteJournal(const std::filesystem::path& path, const Batch& b, const ByFolder& by,
                   const std::vector<Found>& found, std::int64_t sinceNs) {
-  std::string text;
-  text.append(kJournalHeader).append("\n").append(b.suffix).append("\n");
-  text.append("t").append(std::to_string(sinceNs)).append("\n");
-  text.append("s").append(CommitStepName::Current()).append("\n");
-  std::size_t lines = 4;
+  JournalText journal(b.suffix, sinceNs, CommitStepName::Current());
   for (const std::string_view folder : by.order) {
-    text.append("d").append(RelativeToData(std::string(folder))).append("\n");
-    ++lines;
+    journal.Folder(std::string(folder));
     for (const std::size_t i : by.members.at(folder)) {
       const StagedFiles::Target& t = b[i];
       if (t.removal && found[i] == Found::kMissing) continue;  // nothing to remove
-      text.append(t.removal ? "r" : t.madeEmpty ? "e" : "n" + Hex(t.identity));
-      text.append("/").append(SplitName(t.name).second).append("\n");
-      ++lines;
+      journal.Entry(t.removal     ? 'r'
+                    : t.madeEmpty ? 'e'
+                                  : 'n',
+                    t.identity, SplitName(t.name).second);
     }
   }
-  const std::string check = CheckOf(text);
-  text.append(kJournalEnd).append(std::to_string(lines)).append(" ").append(check).append("\n");
+  const std::string text = std::move(journal).Whole();
   PassCommitPoint(CommitPoint::kWriteJournal, 0);
-  const int fd = ::open(journal.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  RequireHeldAlone("a journal written");
+  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
   // A failure names the folder the user can act on, never the journal.
-  if (fd < 0) throw IoError("書き込めません", DataPath(), errno);
+  if (!fd) throw IoError("書き込めません", DataPath(), errno);
   try {
-    WriteAll(fd, text, DataPath());
+    WriteAll(fd.get(), text, DataPath());
+    if (fd.Close() != 0) throw IoError("書き込めません", DataPath(), errno);
   } catch (...) {
-    ::close(fd);
-    ::unlink(journal.c_str());
+    ::unlink(path.c_str());
     throw;
   }
-  if (::close(fd) != 0) {
-    const int error = errno;
-    ::unlink(journal.c_str());
-    throw IoError("書き込めません", DataPath(), error);
-  }
+}
+
+// Removes a commit's journal, holding the folder alone (invariant 1); whether it is gone.
+bool RemoveJournal(const std::filesystem::path& journal) {
+  RequireHeldAlone("a journal removed");
+  return ::unlink(journal.c_str()) == 0 || errno == ENOENT;
 }
 
 // What the file system lets a commit do; where it cannot exchange two names, or refuses a
@@ -276,6 +265,7 @@ struct Ways {
 // new from old by what the files are.
 void PutInPlace(const Batch& b, std::size_t i, Found found, Ways& ways) {
   using Done = StagedFiles::Done;
+  RequireHeldAlone("a target exchanged");
   StagedFiles::Target& t = b[i];
   const std::string tempName = b.TempOf(i);
   const char* temp = tempName.c_str();
@@ -318,7 +308,7 @@ void PutInPlace(const Batch& b, std::size_t i, Found found, Ways& ways) {
     t.done = Done::kMovedIn;
     return;
   }
-  t.done = KeepBackup(t.name, tempName + std::string(kBackupTail));
+  t.done = KeepBackup(t.name, b.BackupOf(i));
   if (::rename(temp, name) != 0) throw IoError("置き換えられません", t.name, errno);
   if (t.done == Done::kNothing) t.done = Done::kMovedIn;
   t.replaced = true;
@@ -328,11 +318,12 @@ void PutInPlace(const Batch& b, std::size_t i, Found found, Ways& ways) {
 // the process end part way, the journal still finishes the commit from the temporaries.
 bool Undo(const Batch& b, std::size_t i) {
   using Done = StagedFiles::Done;
+  RequireHeldAlone("an exchange undone");
   StagedFiles::Target& t = b[i];
   const std::string tempName = b.TempOf(i);
   const char* temp = tempName.c_str();
   const char* name = t.name.c_str();
-  const std::string backup = tempName + std::string(kBackupTail);
+  const std::string backup = b.BackupOf(i);
   bool undone = true;
   switch (t.done) {
     case Done::kNothing:
@@ -370,7 +361,7 @@ std::string KeptName(const Batch& b, std::size_t i) {
       return b.TempOf(i);
     case Done::kLinkedBackup:
     case Done::kMovedBackup:
-      return b.TempOf(i) + std::string(kBackupTail);
+      return b.BackupOf(i);
     default:
       return {};
   }
@@ -383,35 +374,34 @@ int OpenOutputFile(const std::filesystem::path& path, int flags, std::uint64_t& 
   StagedFiles::Target* fresh = nullptr;
   {
     std::lock_guard lock(r.mutex);
-    const std::string_view name = path.native();
-    if (const std::size_t at = name.rfind(kTag);
-        !r.owners.empty() && at != std::string_view::npos) {
-      if (const auto owner = r.owners.find(std::string(name.substr(at))); owner != r.owners.end()) {
-        fresh = owner->second->Unwritten(name.substr(0, at));
+    if (const auto parsed = r.owners.empty() ? std::nullopt : ParseStagedName(path.native());
+        parsed && parsed->tail.empty()) {
+      if (const auto owner = r.owners.find(std::string(parsed->suffix)); owner != r.owners.end()) {
+        fresh = owner->second->Unwritten(parsed->target);
       }
     }
   }
   if (!fresh) {
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-    if (fd < 0) return -1;
+    Fd fd(::open(path.c_str(), flags | O_CLOEXEC, 0666));
+    if (!fd) return -1;
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
+    if (::fstat(fd.get(), &st) != 0) {
       const int error = errno;
-      ::close(fd);
+      fd.Reset();
       errno = error;
       return -1;
     }
     size = static_cast<std::uint64_t>(st.st_size);
-    return fd;
+    return fd.Release();
   }
   // Made by this open, so empty; a file that stands under its name already is not the step's.
   // Opened again later, a temporary is checked at commit against what it was made as.
-  const int fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return -1;
-  std::optional<std::string> identity = IdentityOf(fd, "", /*mark=*/true);
+  Fd fd(::open(path.c_str(), flags | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (!fd) return -1;
+  std::optional<std::string> identity = IdentityOf(fd.get(), "", /*mark=*/true);
   if (!identity) {
     const int error = errno;
-    ::close(fd);
+    fd.Reset();
     ::unlink(path.c_str());
     errno = error;
     return -1;
@@ -419,7 +409,7 @@ int OpenOutputFile(const std::filesystem::path& path, int flags, std::uint64_t& 
   fresh->opened = true;
   fresh->identity = std::move(*identity);
   size = 0;
-  return fd;
+  return fd.Release();
 }
 
 CommitStepName::CommitStepName(std::string_view caption) : previous_(StepName()) {
@@ -467,14 +457,13 @@ StagedFiles::~StagedFiles() {
 }
 
 void StagedFiles::EndOwnerRecord() {
-  if (ownerFd_ < 0) return;
+  if (!ownerFd_) return;
   // The record goes last, while it is still held: should this process end before, a sweep
   // still takes what is left. A commit left to its journal, or one whose old files could not
   // all be removed, keeps it: the sweep that finishes the commit goes on from there once the
   // hold ends.
   if (!journalLeft_ && !leftovers_) ::unlink(ownerRecord_.c_str());
-  ::close(ownerFd_);
-  ownerFd_ = -1;
+  ownerFd_.Reset();
   folders_.clear();
 }
 
@@ -487,29 +476,29 @@ void StagedFiles::NewSuffix() {
 }
 
 std::string StagedFiles::TempOf(const std::string& target) const {
-  return target + suffix_;
+  return NameOfOurs(target, suffix_);
 }
 
 void StagedFiles::PrepareFolder(const std::filesystem::path& target) {
   const std::filesystem::path folder = FolderOf(target);
   if (folders_.contains(folder.native())) return;
   RequireFolder(folder);
-  if (ownerFd_ < 0) {
+  if (!ownerFd_) {
     const std::filesystem::path data = DataPath();
     RequireFolder(data);
-    for (int attempt = 0; ownerFd_ < 0; ++attempt) {
+    for (int attempt = 0; !ownerFd_; ++attempt) {
       ownerRecord_ = InDataFolder(suffix_, kOwnerTail);
-      ownerFd_ = CreateHeldFile(ownerRecord_, std::string(kOwnerHeader) + "\n" + suffix_ + "\n");
+      ownerFd_ = CreateHeldFile(ownerRecord_, OwnerRecordHead(suffix_));
       // A record of this name stands already: another suffix, before any file has this one.
-      if (ownerFd_ < 0 && attempt == 8) throw IoError("書き込めません", ownerRecord_, EEXIST);
-      if (ownerFd_ < 0) NewSuffix();
+      if (!ownerFd_ && attempt == 8) throw IoError("書き込めません", ownerRecord_, EEXIST);
+      if (!ownerFd_) NewSuffix();
     }
     leftovers_ = false;
     // What ended owners left goes, now that this one is on record.
     SweepEndedOwners();
   }
   // On record before the first temporary is made there.
-  WriteAll(ownerFd_, RelativeToData(folder) + "\n", ownerRecord_);
+  WriteAll(ownerFd_.get(), RelativeToData(folder) + "\n", ownerRecord_);
   folders_.insert(folder.native());
 }
 
@@ -532,9 +521,9 @@ std::filesystem::path StagedFiles::Stage(const std::filesystem::path& target, bo
     t.removal = false;
     const std::string temp = TempOf(t.name);
     if (!keepContent && t.opened) {
-      const int fd = ::open(temp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
-      if (fd < 0) throw IoError("一時ファイルがありません", temp, errno);
-      ::close(fd);
+      if (!Fd(::open(temp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW))) {
+        throw IoError("一時ファイルがありません", temp, errno);
+      }
     }
     return temp;
   }
@@ -576,19 +565,26 @@ void StagedFiles::Commit() {
 void StagedFiles::CommitAll(std::size_t first) {
   const Batch b{targets_, first, targets_.size() - first, suffix_};
   CheckTemporaries(b);
-  std::optional<DataFolderCommit> alone(std::in_place);
-  // A commit that an ended owner left half done is finished first: finished later, it would
-  // put its files over this one's.
-  FinishInterruptedCommits();
   const ByFolder byFolder = GroupByFolder(b);
   std::vector<std::filesystem::path> folders;
   for (const std::string_view folder : byFolder.order) folders.emplace_back(std::string(folder));
   const FileSystems fileSystems(folders);
+  // Invariant 4, its first sync: the new files' bytes and names reach the disk before the
+  // journal that names them (or the one rename that replaces a file whole). Only this commit
+  // writes its temporaries, so this needs no hold: taken before the folder is held alone, the
+  // longest sync of a commit keeps no reader waiting.
+  if (b.count > 1 || !b[0].removal) fileSystems.Sync(0);
+
+  // Quiet -> Committing: this process holds the folder alone (DataFolderCommit) until the
+  // journal is gone. A commit that an ended owner left half done is finished first (invariant
+  // 2): finished later, it would put its files over this one's.
+  std::optional<DataFolderCommit> alone(std::in_place);
+  FinishInterruptedCommits();
 
   if (b.count == 1) {
-    // One rename (or unlink) replaces the file whole or not at all, once its bytes are on disk.
+    // One rename (or unlink) replaces the file whole or not at all: no journal.
     const StagedFiles::Target& t = b[0];
-    if (!t.removal) fileSystems.Sync(0);
+    RequireHeldAlone("a file replaced");
     PassCommitPoint(Operation::kReplace, 0);
     if (t.removal) {
       if (::unlink(t.name.c_str()) != 0 && errno != ENOENT) {
@@ -601,14 +597,14 @@ void StagedFiles::CommitAll(std::size_t first) {
   }
 
   const std::vector<Found> found = FindTargets(b, byFolder);
-  // The new files reach the disk before the journal that names them, and the journal before
-  // the first exchange: a journal found whole after a power loss names files that are whole.
-  fileSystems.Sync(0);
+  // Invariant 1: the journal is written (and removed) only under the folder's exclusive hold.
   const std::filesystem::path journal = InDataFolder(suffix_, kJournalTail);
   WriteJournal(journal, b, byFolder, found, stagedSinceNs_);
   Ways ways;
   std::size_t started = 0;
   try {
+    // The commit point (invariant 5): the journal whole on disk, before the first exchange
+    // (invariant 4). From here a kill or a power loss rolls forward; before it, back.
     fileSystems.Sync(1);
     for (std::size_t i = 0; i < b.count; ++i) {
       PassCommitPoint(Operation::kReplace, i);
@@ -630,8 +626,7 @@ void StagedFiles::CommitAll(std::size_t first) {
       undone = Undo(b, i);
     }
     // The undone files reach the disk before their journal goes: a power loss would keep the
-    // journal's removal and could lose an undo on another file system. A journal that stays
-    // would put the new files in place later: then the step says so.
+    // journal's removal and could lose an undo on another file system.
     if (undone && started > 0) {
       try {
         fileSystems.Sync(3);
@@ -639,7 +634,9 @@ void StagedFiles::CommitAll(std::size_t first) {
         undone = false;
       }
     }
-    if (undone && ::unlink(journal.c_str()) != 0 && errno != ENOENT) undone = false;
+    // Committing -> Quiet, all undone. A journal that stays would put the new files in place
+    // later: Committing -> Interrupted, and the step says so.
+    if (undone && !RemoveJournal(journal)) undone = false;
     if (undone) throw;
     journalLeft_ = true;
     try {
@@ -653,10 +650,11 @@ void StagedFiles::CommitAll(std::size_t first) {
   // its owner's to remove, which needs no hold of the folder, and should this process end
   // meanwhile, a sweep removes it. A journal that stays is finished again by the next hold,
   // which then finds every new file in place; what cannot be removed stays on record.
+  // Committing -> Quiet.
   bool journalGone = false;
   try {
     PassCommitPoint(Operation::kRemoveJournal, 0);
-    journalGone = ::unlink(journal.c_str()) == 0 || errno == ENOENT;
+    journalGone = RemoveJournal(journal);
   } catch (const IoError&) {
   }
   if (journalGone) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/commit_points.h"
+#include "platform/fd.h"
 
 namespace meridax {
 
@@ -108,7 +109,7 @@ class StagedFiles {
   std::unordered_map<std::string_view, std::size_t> staged_;  // target -> its place in targets_
   std::unordered_set<std::string> folders_;                   // on the owner's record
   std::filesystem::path ownerRecord_;
-  int ownerFd_ = -1;  // holds the record while this object has temporaries
+  Fd ownerFd_;  // holds the record while this object has temporaries
   std::size_t committed_ = 0;
   // When the first file of the commit under way was staged: its new files are none older
   // (the journal says so, for a drive copied back, where no handle matches).
