@@ -31,27 +31,28 @@ std::optional<std::vector<std::string>> Components(const std::filesystem::path& 
 }
 
 // Opens `relative` below the folder `data` without following any link: each component in turn,
-// where the kernel cannot resolve it in one call so. -1 with errno on failure.
+// where the kernel cannot resolve it in one call so.
 Fd OpenBeneath(int data, const std::string& relative) {
   open_how how{};
   how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
   how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
-  Fd fd(static_cast<int>(
-      Retried([&] { return ::syscall(SYS_openat2, data, relative.c_str(), &how, sizeof how); })));
-  if (fd || (errno != ENOSYS && errno != EPERM)) return fd;
+  long fd;
+  do {  // EAGAIN: a rename in the data folder raced the lookup
+    fd = Retried([&] { return ::syscall(SYS_openat2, data, relative.c_str(), &how, sizeof how); });
+  } while (fd < 0 && errno == EAGAIN);
+  if (fd >= 0 || (errno != ENOSYS && errno != EPERM)) return Fd(static_cast<int>(fd));
   const auto parts = Components(relative);
   if (!parts) {
     errno = EXDEV;
-    return fd;
+    return Fd();
   }
-  fd = Fd(Retried([&] { return ::fcntl(data, F_DUPFD_CLOEXEC, 0); }));
+  Fd folder(::fcntl(data, F_DUPFD_CLOEXEC, 0));
   for (const auto& part : *parts) {
-    if (!fd) break;
-    fd = Fd(Retried([&] {
-      return ::openat(fd.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    }));
+    if (!folder) return folder;
+    folder =
+        Fd(::openat(folder.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   }
-  return fd;
+  return folder;
 }
 
 }  // namespace
@@ -91,8 +92,7 @@ RecordedFolder RecordedFolder::Open(std::string_view recorded) {
   }
   folder.path_ = (DataPath() / *relative).lexically_normal();
   // The data folder itself may be reached through a link: a drive is finished where it is.
-  const Fd data(
-      Retried([] { return ::open(DataPath().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+  const Fd data(::open(DataPath().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   Fd fd = data ? OpenBeneath(data.get(), *relative) : Fd();
   const int error = errno;
   if (fd) {

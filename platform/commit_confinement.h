@@ -31,6 +31,9 @@ class RecordedFolder {
   // The folder relative to the data folder ("." for itself); nothing when it is not ours.
   static std::optional<std::string> Relative(std::string_view recorded);
 
+  RecordedFolder(RecordedFolder&&) noexcept = default;
+  RecordedFolder& operator=(RecordedFolder&&) = delete;
+
   State state() const { return state_; }
   int fd() const { return fd_.get(); }
   int error() const { return error_; }  // for kUnreadable

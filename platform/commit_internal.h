@@ -100,8 +100,8 @@ class Lines {
 // FNV-1a of 64 bits: tells a journal cut or with a block lost from a whole one.
 std::string CheckOf(std::string_view bytes);
 
-// Folders are on record and in journals relative to the data folder, so that a drive moved,
-// or reached by another path, is finished where it is now and never where it was.
+// Invariant 7: folders are on record and in journals relative to the data folder, so that a drive
+// moved, or reached by another path, is finished where it is now and never where it was.
 std::string RelativeToData(const std::filesystem::path& folder);
 std::filesystem::path FromData(std::string_view relative);
 
@@ -134,7 +134,6 @@ Journal ParseJournal(std::string_view text, std::string_view suffix);
 // A journal's text as ParseJournal reads it, built a line at a time.
 class JournalText {
  public:
-  // `step`: the caption of the step that makes it.
   JournalText(std::string_view suffix, std::int64_t sinceNs, std::string_view step);
   void Folder(const std::filesystem::path& folder);
   // `kind` 'n' (with the new file's identity), 'e' or 'r'.

@@ -165,9 +165,9 @@ bool SameBytes(const std::filesystem::path& a, const std::filesystem::path& b) {
   return ReadRegular(a, "読めません") == ReadRegular(b, "読めません");
 }
 
-// Whether the temporary (not the target) holds the new file of a journal's target. Where no
-// handle matches (a drive copied back, a file system mounted anew), the new file is the one
-// made no earlier than the commit's first stage; nothing when that cannot be told.
+// Invariant 6: whether the temporary (not the target) holds the new file of a journal's target.
+// Where no handle matches (a drive copied back, a file system mounted anew), the new file is the
+// one made no earlier than the commit's first stage; nothing when that cannot be told.
 std::optional<bool> NewFileIsTemporary(const JournalEntry& entry, const Journal& journal,
                                        const std::filesystem::path& temp,
                                        const std::filesystem::path& target) {
@@ -287,7 +287,7 @@ void FinishJournal(const std::filesystem::path& path, std::string_view suffix) {
   }
 }
 
-// Sweeps what the ended owner `suffix` left, when it has ended and left no journal; a
+// Invariant 8: sweeps what the ended owner `suffix` left, when it has ended and left no journal; a
 // journal written after the listing that found the record is left to the next hold.
 void SweepIfEnded(const std::string& suffix) {
   auto owner = EndedOwner::Take(InDataFolder(suffix, kOwnerTail), suffix);
@@ -321,6 +321,7 @@ DataFolderLook LookAtDataFolder() {
 }
 
 bool FinishInterruptedCommits() {
+  // Interrupted -> Quiet, from a listing made holding the folder alone (invariant 3).
   const DataFolderNames names = NamesOfOurs();
   for (std::size_t i = 0; i < names.journals.size(); ++i) {
     const std::string& suffix = names.journals[i];

@@ -626,7 +626,9 @@ void StagedFiles::CommitAll(std::size_t first) {
       undone = Undo(b, i);
     }
     // The undone files reach the disk before their journal goes: a power loss would keep the
-    // journal's removal and could lose an undo on another file system.
+    // journal's removal and could lose an undo on another file system. Then Committing ->
+    // Quiet. A journal that stays would put the new files in place later: Committing ->
+    // Interrupted, and the step says so.
     if (undone && started > 0) {
       try {
         fileSystems.Sync(3);
@@ -634,8 +636,6 @@ void StagedFiles::CommitAll(std::size_t first) {
         undone = false;
       }
     }
-    // Committing -> Quiet, all undone. A journal that stays would put the new files in place
-    // later: Committing -> Interrupted, and the step says so.
     if (undone && !RemoveJournal(journal)) undone = false;
     if (undone) throw;
     journalLeft_ = true;
