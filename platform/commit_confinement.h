@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/commit_internal.h"
+#include "platform/fd.h"
 
 namespace meridax::staging {
 

@@ -326,7 +326,15 @@ bool FinishInterruptedCommits() {
   for (std::size_t i = 0; i < names.journals.size(); ++i) {
     const std::string& suffix = names.journals[i];
     PassCommitPoint(CommitPoint::kFinishJournal, i);
-    FinishJournal(InDataFolder(suffix, kJournalTail), suffix);
+    const std::filesystem::path journal = InDataFolder(suffix, kJournalTail);
+    try {
+      FinishJournal(journal, suffix);
+    } catch (const IoError& e) {
+      // Every stop over an interrupted commit names its journal.
+      if (std::string_view(e.what()).find(journal.native()) != std::string_view::npos) throw;
+      throw IoError(e, "（中断したコミット " + journal.string() +
+                           " の続き。原因を取り除けば次の処理が始まる前に済ませます）");
+    }
     SweepIfEnded(suffix);
   }
   return !names.journals.empty();

@@ -273,6 +273,25 @@ TEST(CommitStopsTest, EveryStopNamesTheJournalAndWhatToDoAndDoingItEndsWhole) {
   }
 }
 
+// A commit that cannot be put in place for a cause the user can remove (a folder they may not
+// write) names the file, the cause and the journal; once the cause is gone, the next program
+// finishes it.
+TEST(CommitStopsTest, AFinishingThatFailsNamesTheJournalToo) {
+  const FiveTargets t;
+  ASSERT_TRUE(KillStepInItsExchanges(t));
+  const std::filesystem::path journal = JournalOf(t);
+  testing::OpenToEveryone(t.drive().root());
+  const auto folder = t.drive().data() / "KYOSOBA";
+  ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+  const std::string said = testing::RunUnprivileged(Started);
+  EXPECT_EQ(said.rfind("置き換えられません " + t.Path(2).string() + " (", 0), 0u) << said;
+  EXPECT_NE(said.find("権限がありません"), std::string::npos) << said;
+  EXPECT_NE(said.find(journal.string()), std::string::npos) << said;
+  ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+  EXPECT_EQ(testing::RunUnprivileged(Started), "");
+  EXPECT_EQ(t.Bytes(), FiveTargets::New());
+}
+
 // A journal in the form of the version before the step was recorded is finished forward as it
 // always was; one whose commit cannot be told apart names a file of the step.
 TEST(CommitStopsTest, AJournalWithoutItsStepIsFinishedAsBeforeAndItsStopNamesAFile) {
