@@ -12,6 +12,7 @@
 
 #include "platform/commit_internal.h"
 #include "platform/drive.h"
+#include "platform/staged_files.h"
 
 namespace meridax::staging {
 
@@ -175,6 +176,46 @@ Fd CreateHeldFile(const std::filesystem::path& record, std::string_view header) 
   // removed it: another name is taken.
   if (!StillNamed(fd.get(), record)) return Fd();
   return fd;
+}
+
+void CopyInto(const std::filesystem::path& from, const std::filesystem::path& to) {
+  const Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!in) {
+    if (errno == ENOENT) return;
+    throw IoError("複写できません", from, errno);
+  }
+  std::uint64_t size = 0;
+  Fd out(OpenOutputFile(to, O_WRONLY | O_CREAT, size));
+  if (!out) throw IoError("書き込めません", to, errno);
+  bool inKernel = true;
+  std::string buffer;
+  for (;;) {
+    ssize_t n = 0;
+    if (inKernel) {
+      n = Retried([&] {
+        return ::copy_file_range(in.get(), nullptr, out.get(), nullptr, std::size_t{1} << 30, 0);
+      });
+      if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+        inKernel = false;
+        buffer.resize(1 << 20);
+        continue;
+      }
+      if (n < 0 && errno == EISDIR) break;  // a folder: no content of a file to keep
+    } else {
+      n = Retried([&] { return ::read(in.get(), buffer.data(), buffer.size()); });
+      if (n < 0 && errno == EISDIR) break;
+      if (n > 0) {
+        try {
+          WriteAll(out.get(), std::string_view(buffer.data(), static_cast<std::size_t>(n)), to);
+        } catch (const IoError&) {
+          throw IoError("複写できません", to, EIO);
+        }
+      }
+    }
+    if (n < 0) throw IoError("複写できません", from, errno);
+    if (n == 0) break;
+  }
+  if (out.Close() != 0) throw IoError("書き込めません", to, errno);
 }
 
 FileSystems::FileSystems(const std::vector<std::filesystem::path>& folders) {

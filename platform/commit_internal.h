@@ -216,6 +216,10 @@ bool StillNamed(int fd, const std::filesystem::path& path);
 // between finds no header and leaves it. A record that cannot be held is no record: the step stops.
 Fd CreateHeldFile(const std::filesystem::path& record, std::string_view header);
 
+// Copies `from` into the new temporary `to`, made by the copy; nothing when `from` is not a
+// file that stands.
+void CopyInto(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // One descriptor on each file system that the folders are on (the data folder's held one
 // first), so that what was written there reaches the disk with one syncfs each: the data of
 // thousands of new files costs the same call as one.
