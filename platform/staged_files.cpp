@@ -25,6 +25,19 @@ namespace meridax {
 
 using namespace staging;
 
+// clang-format off
+// The states of a data folder (COMMIT_PROTOCOL.md), and the function that makes each change:
+//
+//   Quiet       -> Committing   CommitAll: DataFolderCommit (held alone), then WriteJournal
+//   Committing  -> Quiet        CommitAll: RemoveJournal, all in place or all undone and synced
+//   Committing  -> Interrupted  a kill or a power loss; an undo that fails (journalLeft_)
+//   Interrupted -> Quiet        FinishJournal (commit_recovery.cpp), held alone, by TakeShared,
+//                               CommitAll or CompleteInterruptedCommits
+//
+// The commit point is the journal whole on disk (the sync after WriteJournal): a kill before it
+// rolls back, after it forward. Who holds what, and when, is in data_folder_lock.cpp.
+// clang-format on
+
 namespace {
 
 // From this many targets in one folder, one listing of the folder tells which of them stand
