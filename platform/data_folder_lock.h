@@ -55,10 +55,16 @@ class DataFolderCommit {
 };
 
 // Lets go of this process's reading hold while a dialog waits for the operator, so that no
-// other program's commit waits on a message box; the hold is taken again afterwards.
+// other program's commit waits on a message box; End() takes the hold again afterwards.
 class DataFolderReadingPause {
  public:
   DataFolderReadingPause();
+  // Takes the reading hold again, finishing a commit that another program left half done
+  // meanwhile. Throws IoError where it cannot: the step stops there rather than read on
+  // without its hold.
+  void End();
+  // Ends the pause where End() was not called (the step is on its way out): a failure then
+  // is not said.
   ~DataFolderReadingPause();
   DataFolderReadingPause(const DataFolderReadingPause&) = delete;
   DataFolderReadingPause& operator=(const DataFolderReadingPause&) = delete;
@@ -66,9 +72,6 @@ class DataFolderReadingPause {
  private:
   bool paused_ = false;
 };
-
-// The data folder as this process holds it, for a commit's syncs; -1 when it holds none.
-int DataFolderDescriptor();
 
 // Where a wait is said when no step's host is at hand (a tool's own commit).
 void SetDataFolderWaitNotice(std::function<void(std::string_view text)> notice);

@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+#include "platform/commit_points.h"
+#include "platform/fd.h"
 
 namespace meridax {
 
@@ -63,27 +65,9 @@ class StagedFiles {
 
   std::size_t size() const { return targets_.size(); }
 
-  // The points of the commit protocol, for tests that fail an operation, end the process
-  // there or stop it while other programs act: about to replace (or remove) target `index`
-  // (in staged order); to put target `index` back after a failure; to write the journal
-  // (index 0); once all is in place, to remove what target `index` replaced; to sync the
-  // file systems (index 0: the new files, 1: the journal, 2: the targets before the journal
-  // goes); to remove the journal; to take the data folder (index 0 shared, 1 alone); holding
-  // it alone, to finish the interrupted journal `index` found; to take an ended owner's
-  // record for a sweep (index: its place in the listing). A hook that throws IoError fails
-  // that operation.
-  enum class Operation {
-    kReplace,
-    kRestore,
-    kWriteJournal,
-    kDiscard,
-    kSync,
-    kRemoveJournal,
-    kHoldFolder,
-    kFinishJournal,
-    kTakeRecord
-  };
-  using Hook = std::function<void(Operation, std::size_t index)>;
+  // The points of the commit protocol (commit_points.h), for tests.
+  using Operation = CommitPoint;
+  using Hook = CommitHook;
   static void SetHookForTesting(Hook hook);
 
   // How a target is replaced or removed; what a failure undoes.
@@ -125,7 +109,7 @@ class StagedFiles {
   std::unordered_map<std::string_view, std::size_t> staged_;  // target -> its place in targets_
   std::unordered_set<std::string> folders_;                   // on the owner's record
   std::filesystem::path ownerRecord_;
-  int ownerFd_ = -1;  // holds the record while this object has temporaries
+  Fd ownerFd_;  // holds the record while this object has temporaries
   std::size_t committed_ = 0;
   // When the first file of the commit under way was staged: its new files are none older
   // (the journal says so, for a drive copied back, where no handle matches).
@@ -141,6 +125,27 @@ class StagedFiles {
 // than an open and a look at the file. -1 with errno on failure.
 int OpenOutputFile(const std::filesystem::path& path, int flags, std::uint64_t& size);
 
+// Names the step under way (its button's caption) in the journals of its commits, for as long
+// as it lives, so that a commit that cannot be finished after a crash says which step to run
+// again. Steps run one at a time on one thread.
+class CommitStepName {
+ public:
+  explicit CommitStepName(std::string_view caption);
+  ~CommitStepName();
+  CommitStepName(const CommitStepName&) = delete;
+  CommitStepName& operator=(const CommitStepName&) = delete;
+  // "" outside any step.
+  static const std::string& Current();
+
+ private:
+  std::string previous_;
+};
+
+// The file or folder a user can act on for a path that failed: a temporary or backup of a
+// staged file names its target, an owner's record or a commit's wait mark the data folder;
+// any other path, a journal among them, stays as it is.
+std::filesystem::path PathForUser(const std::filesystem::path& path);
+
 // Finishes the commits that ended owners left half done, from the journals in the data
 // folder (under its exclusive hold), then removes what every ended owner left in its
 // folders. Every program calls it as it starts; a reading hold and a commit finish such
@@ -148,40 +153,5 @@ int OpenOutputFile(const std::filesystem::path& path, int flags, std::uint64_t& 
 // in place, or a journal cannot be read or tells new from old nowhere; the journal then stays
 // and nothing of it is removed. Says whether it finished a commit.
 bool CompleteInterruptedCommits();
-
-// For the data folder's holds (data_folder_lock.cpp).
-// Runs the test hook at a point of the protocol.
-void PassCommitPoint(StagedFiles::Operation operation, std::size_t index);
-
-// What a hold of the data folder must know of it before it reads: whether an interrupted
-// commit's journal stands, and the marks of other programs' commits that wait for the
-// readers to go (a dead program's marks are removed on the way). Throws IoError when the
-// folder cannot be listed.
-struct DataFolderLook {
-  bool journal = false;
-  std::vector<std::filesystem::path> waitingCommits;
-};
-DataFolderLook LookAtDataFolder();
-
-// Holding the data folder alone: finishes every journal that stands. Says whether there was
-// one.
-bool FinishInterruptedCommits();
-
-// The mark of a commit waiting for the readers to go, held while it waits; readers that come
-// meanwhile wait behind it. No mark where none can be made: the commit still waits.
-class CommitWaitMark {
- public:
-  CommitWaitMark();
-  ~CommitWaitMark();
-  CommitWaitMark(const CommitWaitMark&) = delete;
-  CommitWaitMark& operator=(const CommitWaitMark&) = delete;
-
- private:
-  std::filesystem::path path_;
-  int fd_ = -1;
-};
-
-// Whether the program that made `mark` still waits with it.
-bool CommitWaitMarkHeld(const std::filesystem::path& mark);
 
 }  // namespace meridax

@@ -5,6 +5,7 @@
 
 #include "platform/data_folder_lock.h"
 #include "platform/io_error.h"
+#include "platform/staged_files.h"
 
 namespace meridax {
 namespace {
@@ -104,6 +105,7 @@ StepResult Framed(StepHost& host, StepHost& display, std::string_view caption,
 
 StepResult RunStep(StepHost& host, std::string_view caption,
                    const std::function<std::string()>& body) {
+  const CommitStepName step(caption);
   return Framed(host, host, caption, [&] {
     const std::string status = body();
     host.SetStatus(status);
@@ -113,6 +115,7 @@ StepResult RunStep(StepHost& host, std::string_view caption,
 
 StepResult RunHandler(Handler handler, std::string_view caption, bool errorRule, WindowSteps& steps,
                       StepHost& host) {
+  const CommitStepName step(caption);
   Text1Host text1(steps, host);
   if (!errorRule) {
     const DataFolderWaitsShownIn waits(host);

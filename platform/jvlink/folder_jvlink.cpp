@@ -305,6 +305,16 @@ std::int32_t FolderJVLink::Open(std::string_view fromTime, std::int32_t& readCou
     if (!FileExists(settingsFile)) text += " がないため既定のフォルダです";
     return Failure(kNoServiceFolder, text);
   }
+  // The programs hold their data folder while they commit: held here too by the same
+  // process, it would keep the download's own commit waiting for ever.
+  if (struct stat service{}, data{};
+      ::stat(cache.c_str(), &service) == 0 && ::stat(DataPath().c_str(), &data) == 0 &&
+      service.st_dev == data.st_dev && service.st_ino == data.st_ino) {
+    return Failure(kNoServiceFolder, "サービスフォルダがデータフォルダと同じです " +
+                                         Named(cache, settings.serviceFolder) + "。設定ファイル " +
+                                         Named(settingsFile, options_.settingsFile) +
+                                         " で別のフォルダを選んでください");
+  }
   if (const std::int32_t rc = HoldServiceFolder(cache, settings.serviceFolder); rc != kOk) {
     return rc;
   }

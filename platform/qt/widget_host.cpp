@@ -41,8 +41,10 @@ int ExecAwaitingOperator(QDialog& dialog) {
     }
   } restore{held};
   // The operator may take their time: another program's commit does not wait for them.
-  const DataFolderReadingPause pause;
-  return dialog.exec();
+  DataFolderReadingPause pause;
+  const int result = dialog.exec();
+  pause.End();
+  return result;
 }
 
 WidgetStepHost::WidgetStepHost(QWidget* window, QLineEdit* statusBox)

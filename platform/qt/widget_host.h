@@ -26,7 +26,8 @@ void ShowStatusText(QLineEdit* box, std::string_view text);
 // Runs a dialog that waits for the operator (a message, a setting, a folder to choose) and
 // returns its result. A running step's busy cursor gives way meanwhile to the dialog's own
 // cursors: the arrow, the text cursor over a field; and the step's hold on the data folder
-// lets other programs commit (platform/data_folder_lock.h).
+// lets other programs commit (platform/data_folder_lock.h). Throws IoError where the hold
+// cannot be taken back afterwards: the step stops rather than read on without it.
 int ExecAwaitingOperator(QDialog& dialog);
 
 // The step host of a window with a display: the status text goes to its text box,

@@ -1,6 +1,7 @@
 // The download program headless over a service folder, as meridax-run runs it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "platform/headless_windows.h"
 #include "platform/jvlink/folder_jvlink.h"
 #include "records/parsers.h"
+#include "tests/support/system_faults.h"
 #include "tests/support/temp_drive.h"
 #include "tests/support/unprivileged.h"
 
@@ -140,6 +142,7 @@ TEST_P(ServiceFaultTest, FailsTheDownloadWithItsCauseAndKeepsTheEarlierFiles) {
 
   // Permissions stop root at nothing: the download runs as an unprivileged user.
   const std::string seen = testing::RunUnprivileged([] {
+    ::alarm(20);  // a download that waits on itself ends here, failing the test
     std::ostringstream out;
     WindowRegistry windows;
     RegisterDatafetchWindows(windows);
@@ -213,6 +216,19 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      "サービスフォルダがありません <root>/GONE (C:\\GONE\\)。設定ファイル "
                      "<root>/JVSTANDIN/settings.txt (C:\\JVSTANDIN\\settings.txt)",
+                     "JVOpenエラー。RC=-211"},
+        // Its hold of the service folder would keep its own commit waiting for ever.
+        ServiceFault{"ServiceFolderIsTheDataFolder",
+                     [](const auto& root) {
+                       std::filesystem::create_directories(root / "JVSTANDIN");
+                       WriteFile(root / "JVSTANDIN" / "settings.txt",
+                                 "servicefolder=C:\\MERIDAXPROJECT\\\r\n");
+                       testing::OpenToEveryone(root / "MERIDAXPROJECT");
+                       return nullptr;
+                     },
+                     "サービスフォルダがデータフォルダと同じです <root>/MERIDAXPROJECT "
+                     "(C:\\MERIDAXPROJECT\\)。設定ファイル <root>/JVSTANDIN/settings.txt "
+                     "(C:\\JVSTANDIN\\settings.txt) で別のフォルダを選んでください",
                      "JVOpenエラー。RC=-211"}),
     [](const auto& info) { return info.param.name; });
 

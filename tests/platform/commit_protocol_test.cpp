@@ -1,6 +1,8 @@
 // Programs that share a data folder, as real processes stopped at the named points of the
 // commit protocol while others act, in every order that matters.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/time.h>
@@ -15,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/commit_internal.h"
 #include "platform/data_folder_lock.h"
 #include "platform/drive.h"
 #include "platform/io_error.h"
@@ -359,6 +362,121 @@ TEST(CommitProtocolTest, NewFilesAndJournalAreSyncedBeforeTheFirstExchange) {
   });
   EXPECT_EQ(child.Wait(), 0);
   EXPECT_EQ(failing.Bytes(), FiveTargets::Old());
+}
+
+// Descriptors this process has open.
+std::size_t OpenDescriptors() {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    ++n;
+  }
+  return n;
+}
+
+// A commit over two file systems that fails on a folder gone since it was staged in closes
+// the descriptor it opened on the other file system: a program that meets such a failure step
+// after step runs out of none.
+TEST(CommitProtocolTest, ACommitThatFailsOnAFolderLeavesNoDescriptorOpen) {
+  const FiveTargets t;
+  std::string pattern = "/dev/shm/meridax-other-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path other = pattern;
+  struct stat data {
+  }, shm{};
+  ASSERT_EQ(::stat(t.drive().data().c_str(), &data), 0);
+  ASSERT_EQ(::stat(other.c_str(), &shm), 0);
+  if (data.st_dev == shm.st_dev) {
+    std::filesystem::remove_all(other);
+    GTEST_SKIP() << "no second file system";
+  }
+  const std::filesystem::path gone = t.drive().data() / "GONE";
+  ChildProcess child([&](ChildProcess&) {
+    const std::size_t before = OpenDescriptors();
+    for (int round = 0; round < 3; ++round) {
+      std::filesystem::create_directory(gone);
+      StagedFiles staged;
+      TextWriter(staged.Stage(other / "A.dat"), TextWriter::Mode::kOutput).Raw("new");
+      staged.Remove(gone / "B.dat");
+      std::filesystem::remove(gone);
+      try {
+        staged.Commit();
+      } catch (const IoError&) {
+      }
+    }
+    if (OpenDescriptors() != before) throw std::runtime_error("a descriptor left open");
+  });
+  EXPECT_EQ(child.Wait(), 0);
+  std::filesystem::remove_all(other);
+}
+
+// The first sync of a commit, the longest (the new files' bytes), needs no hold of the data
+// folder: another program reads the earlier set meanwhile, and the commit then ends whole.
+TEST(CommitProtocolTest, OthersReadWhileACommitSyncsItsNewFiles) {
+  const FiveTargets t;
+  ChildProcess committer([&](ChildProcess& self) {
+    StagedFiles::SetHookForTesting([&](Operation op, std::size_t i) {
+      if (op == Operation::kSync && i == 0) self.Pause();
+    });
+    t.StageAndCommit();
+  });
+  ASSERT_TRUE(committer.WaitUntilPaused());
+  const auto seenFile = t.drive().root() / "seen";
+  ChildProcess reader([&](ChildProcess&) {
+    ::alarm(10);  // waiting for the commit's sync ends the child, failing the test
+    const DataFolderReading reading;
+    testing::WriteFile(seenFile, t.TargetBytes() == FiveTargets::Old() ? "old" : "mixed");
+  });
+  EXPECT_EQ(reader.Wait(), 0);
+  EXPECT_EQ(testing::ReadFile(seenFile), "old");
+  committer.Go();
+  EXPECT_EQ(committer.Wait(), 0);
+  EXPECT_EQ(t.Bytes(), FiveTargets::New());
+}
+
+// A wait mark that another program made and holds, with no commit waiting behind it, keeps a
+// reader waiting a moment, not for as long as it is held; the reader says it waited, and
+// waits behind that mark no more. A commit that does wait still goes before later readers
+// (DataFolderLockTest.ACommitWaitingForReadersGoesBeforeLaterReaders).
+TEST(CommitProtocolTest, AWaitMarkThatNobodyWaitsWithHoldsUpNoReader) {
+  const FiveTargets t;
+  ChildProcess planter([&](ChildProcess& self) {
+    const auto mark = t.drive().data() / "COMMIT.stage4242_90.wait";
+    const int fd = ::open(mark.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) throw std::runtime_error("no mark");
+    testing::WriteFile(mark, "MERIDAX COMMIT WAITING 1\n");
+    self.Pause();
+  });
+  ASSERT_TRUE(planter.WaitUntilPaused());
+  const auto statusFile = t.drive().root() / "status";
+  ChildProcess reader([&](ChildProcess&) {
+    ::alarm(10);  // a wait for as long as the mark is held ends the child, failing the test
+    std::string said;
+    for (int round = 0; round < 3; ++round) {
+      RecordingHost host;
+      const DataFolderReading reading(&host);
+      if (t.TargetBytes() != FiveTargets::Old()) throw std::runtime_error("mixed");
+      for (const std::string& status : host.statusHistory()) said += status + ";";
+      said += "read;";
+    }
+    testing::WriteFile(statusFile, said);
+  });
+  EXPECT_EQ(reader.Wait(), 0);
+  EXPECT_EQ(testing::ReadFile(statusFile), std::string(kWaitingForCommit) + ";read;read;read;");
+  planter.Go();
+  EXPECT_EQ(planter.Wait(), 0);
+}
+
+// Finishing a journal, or writing one, without holding the data folder alone is a fault of the
+// program: it stops before it renames or writes anything.
+TEST(CommitProtocolDeathTest, JournalsAreTouchedOnlyHoldingTheFolderAlone) {
+  const FiveTargets t;
+  ASSERT_TRUE(testing::EndProcessDuringCommit([&] { t.StageAndCommit(); }, Operation::kReplace, 2));
+  const auto before = t.Bytes();
+  EXPECT_DEATH(staging::FinishInterruptedCommits(),
+               "a journal finished without holding the data folder alone");
+  EXPECT_EQ(t.Bytes(), before);
+  CompleteInterruptedCommits();
+  EXPECT_EQ(t.Bytes(), FiveTargets::New());
 }
 
 }  // namespace

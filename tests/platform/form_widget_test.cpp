@@ -28,6 +28,8 @@
 #include <vector>
 
 #include "platform/data_folder_lock.h"
+#include "platform/io_error.h"
+#include "platform/qt/widget_host.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fake_window.h"
 #include "tests/support/message_answers.h"
@@ -318,6 +320,31 @@ TEST(FormWidgetTest, TheWaitOfAWindowsLoadShowsInTheWindowThatOpensIt) {
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (w != &window && dynamic_cast<FormWidget*>(w) && w->isVisible()) w->close();
   }
+}
+
+// A dialog of a step lets go of the step's reading hold while the operator reads it. Should
+// another program meanwhile leave a commit that cannot be finished, the hold cannot be taken
+// back: the step stops there, naming the journal, instead of reading on without its hold.
+TEST(FormWidgetTest, AReadingHoldThatCannotBeTakenBackAfterADialogStopsTheStep) {
+  testing::TempDrive drive;
+  const auto journal = drive.data() / "COMMIT.stage4242_1.journal";
+  const DataFolderReading reading;
+  QDialog dialog;
+  QTimer::singleShot(0, &dialog, [&] {
+    testing::ChildProcess other([&](testing::ChildProcess&) {
+      testing::WriteFile(journal,
+                         "MERIDAX COMMIT JOURNAL 2\n.stage4242_1\n");  // an earlier version's
+    });
+    other.Wait();
+    dialog.accept();
+  });
+  std::string stopped = "read on";
+  try {
+    ExecAwaitingOperator(dialog);
+  } catch (const IoError& e) {
+    stopped = e.what();
+  }
+  EXPECT_NE(stopped.find(journal.string()), std::string::npos) << stopped;
 }
 
 // The views read the steps' grid and list up to their own end; in the sanitizer build

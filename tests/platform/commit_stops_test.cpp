@@ -1,0 +1,431 @@
+// What a program does with a journal or an owner's record it cannot finish as it is: one that
+// names folders outside the data folder, one whose folder is gone, one of a drive copied back,
+// one of another version. Nothing outside the data folder is touched, every stop names the
+// journal and says what to do, and doing it ends with a whole set.
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/io_error.h"
+#include "platform/staged_files.h"
+#include "platform/step_host.h"
+#include "platform/text_file.h"
+#include "platform/window.h"
+#include "tests/support/child_process.h"
+#include "tests/support/ended_commit.h"
+#include "tests/support/five_targets.h"
+#include "tests/support/system_faults.h"
+#include "tests/support/temp_drive.h"
+#include "tests/support/unprivileged.h"
+
+namespace meridax {
+namespace {
+
+using Operation = StagedFiles::Operation;
+using testing::ChildProcess;
+using testing::FiveTargets;
+using testing::ReadFile;
+using testing::WriteFile;
+
+std::string Check(std::string_view bytes) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (const char c : bytes) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ull;
+  }
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+  return text;
+}
+
+// A journal of the given lines after the header and suffix, whole (with its end line) or cut.
+std::string JournalText(std::string_view header, const std::vector<std::string>& lines,
+                        bool whole = true, std::string_view suffix = ".stage4242_90") {
+  std::string text = std::string(header) + "\n" + std::string(suffix) + "\n";
+  for (const auto& line : lines) text += line + "\n";
+  if (whole) text += "end " + std::to_string(lines.size() + 2) + " " + Check(text) + "\n";
+  return text;
+}
+
+std::filesystem::path JournalOf(const FiveTargets& t) {
+  for (const auto& entry : std::filesystem::directory_iterator(t.drive().data())) {
+    if (entry.path().string().ends_with(".journal")) return entry.path();
+  }
+  return {};
+}
+
+// The five targets' commit as the step "UM" makes it, killed after it put the first two in
+// place (the sub-folder's two are still to go).
+bool KillStepInItsExchanges(const FiveTargets& t) {
+  return testing::EndProcessDuringCommit(
+      [&] {
+        RecordingHost host;
+        RunStep(host, "UM", [&] {
+          t.StageAndCommit();
+          return "UM 終わり";
+        });
+      },
+      Operation::kReplace, 2);
+}
+
+// The step run again as the user would, in a program of its own; its status.
+std::string RunStepAgain(const FiveTargets& t) {
+  return testing::RunUnprivileged([&] {
+    RecordingHost host;
+    RunStep(host, "UM", [&] {
+      t.StageAndCommit();
+      return "UM 終わり";
+    });
+    return host.Status();
+  });
+}
+
+// What a program that starts says, when it stops.
+std::string Started() {
+  try {
+    CompleteInterruptedCommits();
+  } catch (const IoError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+// Planted by anyone who can write the data folder: a journal or an owner's record whose
+// folder lies outside it. Nothing named there is renamed or removed; a journal stops the
+// program, which names it; a record's outside folder is passed over.
+TEST(CommitStopsTest, AJournalOrRecordNamingAFolderOutsideTheDataFolderTouchesNothingThere) {
+  struct Case {
+    const char* what;
+    // The file planted in the data folder, given the outside folder.
+    std::function<std::pair<std::string, std::string>(const std::filesystem::path& outside)> plant;
+    bool stops;  // a journal: the program stops naming it
+  };
+  const std::string v3 = "MERIDAX COMMIT JOURNAL 3";
+  const auto journal = [](std::string text) {
+    return std::make_pair(std::string("COMMIT.stage4242_90.journal"), std::move(text));
+  };
+  const auto record = [](const std::vector<std::string>& folders) {
+    std::string text = "MERIDAX STAGING OWNER 1\n.stage4242_90\n";
+    for (const auto& f : folders) text += f + "\n";
+    return std::make_pair(std::string("COMMIT.stage4242_90.owner"), text);
+  };
+  const std::vector<Case> cases = {
+      {"an absolute folder, a removal",
+       [&](const auto& outside) {
+         return journal(JournalText(v3, {"t0", "d" + outside.string(), "r/important.txt"}));
+       },
+       true},
+      {"a folder that climbs out, a removal",
+       [&](const auto&) {
+         return journal(JournalText(v3, {"t0", "d../outside", "r/important.txt"}));
+       },
+       true},
+      {"a folder that climbs out from a sub-folder, a new file",
+       [&](const auto&) {
+         return journal(JournalText(v3, {"t0", "dKYOSOBA/../../outside", "n00/important.txt"}));
+       },
+       true},
+      {"a sub-folder that is a link to outside, a removal",
+       [&](const auto&) {
+         return journal(JournalText(v3, {"t0", "dLINK", "r/important.txt"}));
+       },
+       true},
+      {"a name that climbs out",
+       [&](const auto&) {
+         return journal(JournalText(v3, {"t0", "d.", "r/../outside/important.txt"}));
+       },
+       true},
+      {"a cut journal rolled back, an absolute folder",
+       [&](const auto& outside) {
+         return journal(
+             JournalText(v3, {"t0", "d" + outside.string(), "n00/important.txt"}, false));
+       },
+       true},
+      {"an ended owner's record",
+       [&](const auto& outside) {
+         return record({outside.string(), "../outside", "LINK", "KYOSOBA/../../outside"});
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const FiveTargets t;
+    const std::filesystem::path outside = t.drive().root() / "outside";
+    std::filesystem::create_directories(outside);
+    std::filesystem::create_directory_symlink(outside, t.drive().data() / "LINK");
+    for (const char* name :
+         {"important.txt", "important.txt.stage4242_90", "important.txt.stage4242_90.old"}) {
+      WriteFile(outside / name, name);
+    }
+    const auto before = testing::FolderBytes(outside);
+    const auto [name, text] = c.plant(outside);
+    WriteFile(t.drive().data() / name, text);
+
+    const std::string said = Started();
+    EXPECT_EQ(testing::FolderBytes(outside), before);
+    if (c.stops) {
+      EXPECT_NE(said.find("データフォルダの外"), std::string::npos) << said;
+      EXPECT_NE(said.find((t.drive().data() / name).string()), std::string::npos) << said;
+      EXPECT_NE(said.find("削除"), std::string::npos) << said;
+      EXPECT_EQ(t.Bytes().at(name), text);  // the journal stays, as does everything else
+      EXPECT_EQ(t.TargetBytes(), FiveTargets::Old());
+    } else {
+      EXPECT_EQ(said, "");
+    }
+  }
+}
+
+// An earlier version's record named its folders whole: where they lie inside the data folder
+// they are still swept, also below its sub-folders.
+TEST(CommitStopsTest, AnEarlierRecordsAbsoluteFolderInsideTheDataFolderIsStillSwept) {
+  const FiveTargets t;
+  const std::filesystem::path deep = t.drive().data() / "KYOSOBA" / "deep";
+  std::filesystem::create_directories(deep);
+  WriteFile(deep / "X.dat", "kept");
+  WriteFile(deep / "X.dat.stage4242_90", "left");
+  WriteFile(t.drive().data() / "COMMIT.stage4242_90.owner",
+            "MERIDAX STAGING OWNER 1\n.stage4242_90\n" + deep.string() + "\n");
+  EXPECT_EQ(Started(), "");
+  EXPECT_FALSE(std::filesystem::exists(deep / "X.dat.stage4242_90"));
+  EXPECT_EQ(ReadFile(deep / "X.dat"), "kept");
+  EXPECT_FALSE(std::filesystem::exists(t.drive().data() / "COMMIT.stage4242_90.owner"));
+}
+
+// A commit killed in its exchanges that cannot be finished as it stands: every program stops,
+// naming the journal and what to do; the user who does it ends with the step's whole set and
+// nothing of the commit left.
+TEST(CommitStopsTest, EveryStopNamesTheJournalAndWhatToDoAndDoingItEndsWhole) {
+  struct Case {
+    const char* what;
+    std::function<void(const FiveTargets&)> after;  // done to the drive after the kill
+    std::vector<std::string> said;                  // in the message, besides the journal
+  };
+  const std::vector<Case> cases = {
+      {"its sub-folder removed",
+       [](const FiveTargets& t) { std::filesystem::remove_all(t.drive().data() / "KYOSOBA"); },
+       {"コミットのフォルダがありません ", "「UM」", "を作り", "削除してから"}},
+      {"the drive copied back with cp -r",
+       [](const FiveTargets& t) {
+         const std::string root = t.drive().root().string();
+         const std::string command = "cp -r '" + root + "' '" + root + "-copy' && rm -rf '" + root +
+                                     "' && mv '" + root + "-copy' '" + root + "'";
+         ASSERT_EQ(std::system(command.c_str()), 0);
+       },
+       {"コミットの新旧を見分けられません ", "「UM」", "削除してから"}},
+      {"its sub-folder made a link to a folder elsewhere",
+       [](const FiveTargets& t) {
+         const auto folder = t.drive().data() / "KYOSOBA";
+         const auto elsewhere = t.drive().root() / "elsewhere";
+         std::filesystem::rename(folder, elsewhere);
+         std::filesystem::create_directory_symlink(elsewhere, folder);
+       },
+       {"データフォルダの外", "「UM」", "削除してから"}},
+      {"a journal of another version",
+       [](const FiveTargets& t) {
+         const auto path = JournalOf(t);
+         std::string text = ReadFile(path);
+         text.replace(0, text.find('\n'), "MERIDAX COMMIT JOURNAL 2");
+         WriteFile(path, text);
+       },
+       {"別の版のコミットの記録です ", "削除してから"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const FiveTargets t;
+    ASSERT_TRUE(KillStepInItsExchanges(t));
+    const std::filesystem::path journal = JournalOf(t);
+    ASSERT_FALSE(journal.empty());
+    c.after(t);
+    const auto before = t.Bytes();
+
+    const std::string said = Started();
+    EXPECT_EQ(said.find(journal.string()), said.find(' ') + 1) << said;
+    for (const auto& part : c.said) EXPECT_NE(said.find(part), std::string::npos) << said;
+    EXPECT_EQ(t.Bytes(), before);  // nothing renamed or removed
+    // Stopped again, the same way, by the next program and by the next step.
+    EXPECT_EQ(Started(), said);
+    RecordingHost host;
+    RunStep(host, "SE/UM", [] { return "SE/UM 終わり"; });
+    EXPECT_EQ(host.Status(), "SE/UM エラー: " + said);
+
+    // What the message says: the folder made again where it says so, the journal removed, the
+    // step run again.
+    if (said.find("を作り") != std::string::npos) {
+      std::filesystem::create_directory(t.drive().data() / "KYOSOBA");
+    }
+    std::filesystem::remove(journal);
+    testing::OpenToEveryone(t.drive().root());
+    EXPECT_EQ(RunStepAgain(t), "UM 終わり");
+    EXPECT_EQ(t.TargetBytes(), FiveTargets::New());
+    for (const auto& [name, bytes] : testing::FolderBytes(t.drive().data())) {
+      EXPECT_EQ(name.find(".stage"), std::string::npos) << name;
+    }
+  }
+}
+
+// A commit that cannot be put in place for a cause the user can remove (a folder they may not
+// write) names the file, the cause and the journal; once the cause is gone, the next program
+// finishes it.
+TEST(CommitStopsTest, AFinishingThatFailsNamesTheJournalToo) {
+  const FiveTargets t;
+  ASSERT_TRUE(KillStepInItsExchanges(t));
+  const std::filesystem::path journal = JournalOf(t);
+  testing::OpenToEveryone(t.drive().root());
+  const auto folder = t.drive().data() / "KYOSOBA";
+  ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+  const std::string said = testing::RunUnprivileged(Started);
+  EXPECT_EQ(said.rfind("置き換えられません " + t.Path(2).string() + " (", 0), 0u) << said;
+  EXPECT_NE(said.find("権限がありません"), std::string::npos) << said;
+  EXPECT_NE(said.find(journal.string()), std::string::npos) << said;
+  ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+  EXPECT_EQ(testing::RunUnprivileged(Started), "");
+  EXPECT_EQ(t.Bytes(), FiveTargets::New());
+}
+
+// A journal in the form of the version before the step was recorded is finished forward as it
+// always was; one whose commit cannot be told apart names a file of the step.
+TEST(CommitStopsTest, AJournalWithoutItsStepIsFinishedAsBeforeAndItsStopNamesAFile) {
+  // The journal as the version before wrote it: no line of the step.
+  const auto toVersion3 = [](const std::filesystem::path& path) {
+    const std::string text = ReadFile(path);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = text.find('\n', at);
+      lines.push_back(text.substr(at, end - at));
+      at = end + 1;
+    }
+    ASSERT_GE(lines.size(), 4u);
+    std::vector<std::string> body;
+    for (std::size_t i = 2; i + 1 < lines.size(); ++i) {
+      if (!lines[i].starts_with("s")) body.push_back(lines[i]);
+    }
+    WriteFile(path, JournalText("MERIDAX COMMIT JOURNAL 3", body, true, lines[1]));
+  };
+  {
+    const FiveTargets t;
+    ASSERT_TRUE(KillStepInItsExchanges(t));
+    toVersion3(JournalOf(t));
+    EXPECT_EQ(Started(), "");
+    EXPECT_EQ(t.Bytes(), FiveTargets::New());
+  }
+  {
+    const FiveTargets t;
+    ASSERT_TRUE(KillStepInItsExchanges(t));
+    toVersion3(JournalOf(t));
+    std::filesystem::remove_all(t.drive().data() / "KYOSOBA");
+    const std::string said = Started();
+    EXPECT_NE(said.find(JournalOf(t).string()), std::string::npos) << said;
+    EXPECT_NE(said.find(t.Path(0).string() + " を書く処理"), std::string::npos) << said;
+  }
+}
+
+// Targets on two file systems: an exchange fails after others succeeded on both. The undo
+// reaches the disk before the journal goes; should that sync fail, the journal stays and
+// the next program puts the new set in place.
+TEST(CommitStopsTest, TheUndoOfAFailedCommitIsSyncedBeforeItsJournalGoes) {
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr)) {
+    GTEST_SKIP() << "no mount namespace of its own";
+  }
+  const auto onTwoFileSystems = [](const FiveTargets& t) {
+    const auto folder = t.drive().data() / "KYOSOBA";
+    const std::string d = ReadFile(folder / "D.dat");
+    ASSERT_EQ(::mount("tmpfs", folder.c_str(), "tmpfs", 0, nullptr), 0);
+    WriteFile(folder / "D.dat", d);
+  };
+  {
+    const FiveTargets t;
+    onTwoFileSystems(t);
+    std::vector<std::string> seen;
+    ChildProcess child([&](ChildProcess&) {
+      StagedFiles::SetHookForTesting([&](Operation op, std::size_t i) {
+        if (op == Operation::kReplace && i == 3) throw IoError("置き換えられません", t.Path(3));
+        if (op == Operation::kRestore) seen.push_back("restore " + std::to_string(i));
+        if (op == Operation::kSync) {
+          seen.push_back("sync " + std::to_string(i) + (t.HasJournal() ? " journal" : ""));
+        }
+      });
+      try {
+        t.StageAndCommit();
+      } catch (const IoError&) {
+        seen.push_back(t.HasJournal() ? "journal" : "no journal");
+      }
+      const std::vector<std::string> expected = {"sync 0",    "sync 1 journal", "restore 2",
+                                                 "restore 1", "restore 0",      "sync 3 journal",
+                                                 "no journal"};
+      if (seen != expected) ::_exit(2);
+    });
+    EXPECT_EQ(child.Wait(), 0);
+    EXPECT_EQ(t.Bytes(), FiveTargets::Old());
+    ::umount(t.Path(2).parent_path().c_str());
+  }
+  {
+    const FiveTargets t;
+    onTwoFileSystems(t);
+    ChildProcess child([&](ChildProcess&) {
+      StagedFiles::SetHookForTesting([&](Operation op, std::size_t i) {
+        if (op == Operation::kReplace && i == 3) throw IoError("置き換えられません", t.Path(3));
+        if (op == Operation::kSync && i == 3)
+          throw IoError("書き込めません", t.drive().data(), EIO);
+      });
+      try {
+        t.StageAndCommit();
+      } catch (const IoError& e) {
+        if (std::string(e.what()).find("次の処理が始まる前に済ませます") == std::string::npos) {
+          ::_exit(2);
+        }
+      }
+      ::_exit(t.HasJournal() ? 0 : 3);
+    });
+    EXPECT_EQ(child.Wait(), 0);
+    EXPECT_EQ(Started(), "");
+    EXPECT_EQ(t.Bytes(), FiveTargets::New());
+    ::umount(t.Path(2).parent_path().c_str());
+  }
+}
+
+// A failure names what the user can act on: the target or its folder, never a temporary or
+// the owner's record of the commit mechanism.
+TEST(CommitStopsTest, AFailureNamesTheTargetOrItsFolderNotAFileOfTheCommit) {
+  struct Case {
+    const char* what;
+    const char* closed;  // the folder the user may not write, below the data folder
+    const char* named;   // the path the message names, below the data folder
+  };
+  const std::vector<Case> cases = {
+      {"the target's folder", "KYOSOBA", "KYOSOBA/C.dat"},
+      {"the data folder", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const FiveTargets t;
+    testing::OpenToEveryone(t.drive().root());
+    const auto closed = *c.closed ? t.drive().data() / c.closed : t.drive().data();
+    ASSERT_EQ(::chmod(closed.c_str(), 0555), 0);
+    const std::string said = testing::RunUnprivileged([&] {
+      RecordingHost host;
+      RunStep(host, "UM", [&] {
+        t.StageAndCommit();
+        return "UM 終わり";
+      });
+      return host.Status();
+    });
+    const auto named = *c.named ? t.drive().data() / c.named : t.drive().data();
+    EXPECT_NE(said.find(named.string() + " ("), std::string::npos) << said;
+    EXPECT_NE(said.find("権限がありません"), std::string::npos) << said;
+    EXPECT_EQ(said.find(".stage"), std::string::npos) << said;
+    EXPECT_EQ(t.Bytes(), FiveTargets::Old());
+  }
+}
+
+}  // namespace
+}  // namespace meridax
