@@ -24,13 +24,16 @@
 set -euo pipefail
 
 main=FormMERIDAXPROJECTSETUP2025ZZ
-usage() {
-  cat >&2 <<EOF
+usage_text() {
+  cat <<EOF
 usage: bench/concurrent-steps.sh --build DIR --drive DIR --runs N [--timeout S]
                                  [--first STEPS] [--second STEPS]
   STEPS: meridax-run steps separated by blanks (default first $main.Command3_Click,
   second $main.Command6_Click); S: whole seconds from 2 (default 40)
 EOF
+}
+usage() {
+  usage_text >&2
   exit 2
 }
 refuse() {
@@ -47,6 +50,7 @@ second=$main.Command6_Click
 # Every argument is checked before anything runs.
 while [ $# -gt 0 ]; do
   case "$1" in
+    -h | --help) usage_text; exit 0 ;;
     --build | --drive | --runs | --timeout | --first | --second)
       [ $# -ge 2 ] || refuse "$1 needs a value"
       [ -n "$2" ] || refuse "the value of $1 is empty"

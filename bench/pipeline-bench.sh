@@ -14,14 +14,17 @@ build_dir=$root/build
 work=$root/out/bench
 sizes="realistic half"
 seed=1
+usage_text() {
+  echo "usage: bench/pipeline-bench.sh [--build DIR] [--work DIR] [--sizes LIST] [--seed N]"
+}
 while [ $# -gt 0 ]; do
   case "$1" in
+    -h | --help) usage_text; exit 0 ;;
     --build) build_dir=$2; shift 2 ;;
     --work) work=$2; shift 2 ;;
     --sizes) sizes=$2; shift 2 ;;
     --seed) seed=$2; shift 2 ;;
-    *) echo "usage: bench/pipeline-bench.sh [--build DIR] [--work DIR] [--sizes LIST] [--seed N]" >&2
-       exit 2 ;;
+    *) usage_text >&2; exit 2 ;;
   esac
 done
 "$root/scripts/setup-deps.sh" time

@@ -18,11 +18,15 @@ after=
 drive=
 steps="4 7 10 11 12"
 runs=2
+usage_text() {
+  echo "usage: bench/steps-side-by-side.sh --before BUILD --after BUILD --drive DIR [--steps LIST] [--runs N]"
+}
 usage() {
-  echo "usage: bench/steps-side-by-side.sh --before BUILD --after BUILD --drive DIR [--steps LIST] [--runs N]" >&2
+  usage_text >&2
   exit 2
 }
 while [ $# -gt 0 ]; do
+  case "$1" in -h | --help) usage_text; exit 0 ;; esac
   [ $# -ge 2 ] || usage
   case "$1" in
     --before) before=$2 ;;

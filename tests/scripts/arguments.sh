@@ -97,6 +97,9 @@ case $part in
       read -r -a words <<<"$case"
       answers_help "scripts/${words[0]}" "$root/scripts/${words[0]}" "${words[@]:1}"
     done
+    for bench in concurrent-steps.sh pipeline-bench.sh steps-side-by-side.sh; do
+      answers_help "bench/$bench" "$root/bench/$bench"
+    done
     # Step numbers: decimal digits from 1 to the number of steps, no leading zero (the
     # shell would read "08" as octal), nothing generated on a refusal.
     for step in 0 08 09 010 018 034 0000000008 35 -1 +8 1.5 ' 8' '8 ' 8x 0x8 \
