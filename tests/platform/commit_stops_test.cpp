@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/commit_internal.h"
 #include "platform/io_error.h"
 #include "platform/staged_files.h"
 #include "platform/step_host.h"
@@ -37,23 +37,12 @@ using testing::FiveTargets;
 using testing::ReadFile;
 using testing::WriteFile;
 
-std::string Check(std::string_view bytes) {
-  std::uint64_t h = 14695981039346656037ull;
-  for (const char c : bytes) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 1099511628211ull;
-  }
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
-  return text;
-}
-
 // A journal of the given lines after the header and suffix, whole (with its end line) or cut.
 std::string JournalText(std::string_view header, const std::vector<std::string>& lines,
                         bool whole = true, std::string_view suffix = ".stage4242_90") {
   std::string text = std::string(header) + "\n" + std::string(suffix) + "\n";
   for (const auto& line : lines) text += line + "\n";
-  if (whole) text += "end " + std::to_string(lines.size() + 2) + " " + Check(text) + "\n";
+  if (whole) text += "end " + std::to_string(lines.size() + 2) + " " + staging::CheckOf(text) + "\n";
   return text;
 }
 
