@@ -42,7 +42,8 @@ std::string JournalText(std::string_view header, const std::vector<std::string>&
                         bool whole = true, std::string_view suffix = ".stage4242_90") {
   std::string text = std::string(header) + "\n" + std::string(suffix) + "\n";
   for (const auto& line : lines) text += line + "\n";
-  if (whole) text += "end " + std::to_string(lines.size() + 2) + " " + staging::CheckOf(text) + "\n";
+  if (whole)
+    text += "end " + std::to_string(lines.size() + 2) + " " + staging::CheckOf(text) + "\n";
   return text;
 }
 
