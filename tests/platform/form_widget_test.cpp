@@ -757,8 +757,8 @@ bool HeaderWhole(GridView& grid, int col) {
 }
 
 // A grid whose widths are the window's own fits each column to its header and cells once it
-// has text, the fixed column to its labels and corner; one whose widths are set keeps them, and a text cut there
-// shows whole in its tool tip.
+// has text, the fixed column to its labels and corner; one whose widths are set keeps them, and a
+// text cut there shows whole in its tool tip.
 TEST(FormWidgetTest, GridColumnsFitTheirTextsOrShowACutTextInItsToolTip) {
   const WindowRegistry registry = FakeRegistry();
   for (const WindowSpec* layout : {&kFakeWindow, &FittedFakeWindow()}) {

@@ -261,8 +261,8 @@ void RemoveOurFiles(const fs::path& folder) {
   for (const auto& p : doomed) fs::remove(p);
 }
 
-// "書き込めません PATH: why", as the programs word it, from errno just after the stream failed: the stream keeps no
-// cause, and errno still holds the one of the call that failed.
+// "書き込めません PATH: why", as the programs word it, from errno just after the stream failed: the
+// stream keeps no cause, and errno still holds the one of the call that failed.
 std::string Unwritten(const fs::path& path) {
   return "書き込めません " + path.string() + (errno != 0 ? ": " + ErrorCause(errno) : "");
 }
