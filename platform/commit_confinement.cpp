@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <memory>
 #include <utility>
 
 #include "platform/drive.h"
@@ -110,20 +109,8 @@ RecordedFolder RecordedFolder::Open(std::string_view recorded) {
 }
 
 void RecordedFolder::ForEachName(const std::function<void(const dirent64&)>& each) const {
-  static constexpr std::size_t kBlock = 1 << 16;
-  const std::unique_ptr<char[]> block(new char[kBlock]);
   if (::lseek(fd_.get(), 0, SEEK_SET) != 0) throw IoError("フォルダを読めません", path_, errno);
-  for (;;) {
-    const long n =
-        Retried([&] { return ::syscall(SYS_getdents64, fd_.get(), block.get(), kBlock); });
-    if (n < 0) throw IoError("フォルダを読めません", path_, errno);
-    if (n == 0) return;
-    for (long at = 0; at < n;) {
-      const auto* entry = reinterpret_cast<const dirent64*>(block.get() + at);
-      each(*entry);
-      at += entry->d_reclen;
-    }
-  }
+  ForEachNameIn(fd_.get(), path_, std::size_t{1} << 16, each);
 }
 
 bool IsPlainName(std::string_view name) {

@@ -164,19 +164,14 @@ DataFolderNames NamesOfOurs();
 void SetCommitHook(CommitHook hook);
 void PassCommitPoint(CommitPoint point, std::size_t index);
 
-// Lists a folder: one that does not stand holds nothing, one that cannot be listed stops
-// whoever needed to know what it holds. Read in large blocks: a commit lists folders of a
-// hundred thousand files.
+// Lists the open folder `fd` (named `folder` in a failure) from where its listing stands, in
+// blocks of `blockBytes`.
 template <typename Each>
-void ForEachName(const std::filesystem::path& folder, Each&& each) {
-  const Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!fd && errno == ENOENT) return;
-  if (!fd) throw IoError("フォルダを読めません", folder, errno);
-  static constexpr std::size_t kBlock = 1 << 20;
-  const std::unique_ptr<char[]> block(new char[kBlock]);
+void ForEachNameIn(int fd, const std::filesystem::path& folder, std::size_t blockBytes,
+                   Each&& each) {
+  const std::unique_ptr<char[]> block(new char[blockBytes]);
   for (;;) {
-    const long n =
-        Retried([&] { return ::syscall(SYS_getdents64, fd.get(), block.get(), kBlock); });
+    const long n = Retried([&] { return ::syscall(SYS_getdents64, fd, block.get(), blockBytes); });
     if (n < 0) throw IoError("フォルダを読めません", folder, errno);
     if (n == 0) break;
     for (long at = 0; at < n;) {
@@ -185,6 +180,17 @@ void ForEachName(const std::filesystem::path& folder, Each&& each) {
       at += entry->d_reclen;
     }
   }
+}
+
+// Lists a folder: one that does not stand holds nothing, one that cannot be listed stops
+// whoever needed to know what it holds. Read in large blocks: a commit lists folders of a
+// hundred thousand files.
+template <typename Each>
+void ForEachName(const std::filesystem::path& folder, Each&& each) {
+  const Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd && errno == ENOENT) return;
+  if (!fd) throw IoError("フォルダを読めません", folder, errno);
+  ForEachNameIn(fd.get(), folder, std::size_t{1} << 20, each);
 }
 
 // What tells the temporary a step made from a file made later under its name: the file
