@@ -36,19 +36,13 @@ constexpr int kMaxIterations = 5000;
 
 constexpr std::string_view kOutputFailure = "標準出力に書き込めません";
 
-// A file as the operator knows it and as the system names it, as IoError names a path.
-std::string NameOf(std::string_view relative) {
-  return DataPath(relative).string() + " (" + std::string(kDataFolder) + std::string(relative) +
-         ")";
-}
-
 // One categorisation file, read item by item in the lines the categorisation writes: the
 // caller says which item ends its line, so that a line of items too few or too many, or a
 // last line cut before its line end, is refused with the file and line named.
 class InputFile {
  public:
   InputFile(std::string relative, std::string_view missingHint)
-      : name_(NameOf(relative)), reader_(Open(relative, name_, missingHint)) {}
+      : name_(PathNames(DataPath(relative))), reader_(Open(relative, name_, missingHint)) {}
 
   [[noreturn]] void RefuseLines(const std::string& lines, const std::string& why) const {
     throw WeightsRefused(name_ + " の " + lines + ": " + why);
