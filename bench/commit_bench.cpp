@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/drive.h"
-#include "platform/staged_files.h"
-#include "platform/text_file.h"
+#include "platform/commit/staged_files.h"
+#include "platform/files/drive.h"
+#include "platform/formats/text_file.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "datafetch/main_window_steps.h"
 #include "datafetch/progress_window_steps.h"
-#include "platform/drive.h"
+#include "platform/files/drive.h"
 #include "platform/jvlink/folder_jvlink.h"
 #include "records/parsers.h"
 

@@ -19,7 +19,7 @@
 #include "datasetup/common/data_files.h"
 #include "datasetup/common/extended_run_record.h"
 #include "datasetup/factors/category_steps.h"
-#include "platform/drive.h"
+#include "platform/files/drive.h"
 
 namespace {
 

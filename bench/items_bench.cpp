@@ -20,7 +20,7 @@
 #include "datasetup/factors/factor_items.h"
 #include "datasetup/factors/runner_scoring.h"
 #include "datasetup/factorvariants/variant_routines.h"
-#include "platform/drive.h"
+#include "platform/files/drive.h"
 
 namespace {
 

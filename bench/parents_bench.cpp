@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "datasetup/preparation/main_window_steps.h"
-#include "platform/drive.h"
+#include "platform/files/drive.h"
 #include "tools/sample/service.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "datasetup/runhistory/run_history_steps.h"
-#include "platform/drive.h"
+#include "platform/files/drive.h"
 #include "records/layouts.h"
 #include "tools/sample/rng.h"
 

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/qt/model_views.h"
-#include "platform/qt/program_start.h"
+#include "platform/window/qt/model_views.h"
+#include "platform/window/qt/program_start.h"
 
 namespace {
 

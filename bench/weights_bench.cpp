@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/drive.h"
-#include "platform/text_file.h"
+#include "platform/files/drive.h"
+#include "platform/formats/text_file.h"
 #include "tools/meridax-weights/weight_tables.h"
 
 namespace {

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "datafetch/progress_window_steps.h"
-#include "platform/drive.h"
-#include "platform/file_ops.h"
-#include "platform/io_error.h"
+#include "platform/commit/staged_files.h"
+#include "platform/files/drive.h"
+#include "platform/files/file_ops.h"
+#include "platform/files/io_error.h"
+#include "platform/formats/record_file.h"
+#include "platform/formats/text_file.h"
 #include "platform/jvlink/folder_jvlink.h"
-#include "platform/record_file.h"
-#include "platform/staged_files.h"
-#include "platform/text_file.h"
 #include "records/layouts.h"
 
 namespace meridax::datafetch {

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "platform/jvlink/jvlink.h"
-#include "platform/step_host.h"
-#include "platform/window.h"
+#include "platform/window/step_host.h"
+#include "platform/window/window.h"
 #include "records/parsers.h"
 
 namespace meridax::datafetch {

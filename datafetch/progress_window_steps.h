@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "datafetch/main_window_steps.h"
-#include "platform/step_host.h"
+#include "platform/window/step_host.h"
 
 namespace meridax::datafetch {
 

@@ -5,8 +5,8 @@
 #include <iostream>
 
 #include "datafetch/qt/main_window_widget.h"
-#include "platform/io_error.h"
-#include "platform/qt/program_start.h"
+#include "platform/files/io_error.h"
+#include "platform/window/qt/program_start.h"
 
 int main(int argc, char** argv) try {
   if (const auto status = meridax::AnswerBeforeQtStarts(

@@ -1,7 +1,7 @@
 #include "datafetch/qt/main_window_widget.h"
 
 #include "platform/jvlink/qt/settings_dialog.h"
-#include "platform/qt/widget_host.h"
+#include "platform/window/qt/widget_host.h"
 
 namespace meridax::datafetch {
 

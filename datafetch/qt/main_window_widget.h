@@ -6,7 +6,7 @@
 #include "datafetch/main_window_steps.h"
 #include "datafetch/qt/progress_window_widget.h"
 #include "platform/jvlink/folder_jvlink.h"
-#include "platform/qt/form_widget.h"
+#include "platform/window/qt/form_widget.h"
 
 namespace meridax::datafetch {
 

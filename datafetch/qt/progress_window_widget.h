@@ -9,8 +9,8 @@
 #include <functional>
 
 #include "datafetch/progress_window_steps.h"
-#include "platform/qt/controls.h"
-#include "platform/qt/widget_host.h"
+#include "platform/window/qt/controls.h"
+#include "platform/window/qt/widget_host.h"
 
 namespace meridax::datafetch {
 

@@ -5,8 +5,8 @@
 
 #include "datasetup/common/data_files.h"
 #include "datasetup/common/sorts.h"
-#include "platform/record_file.h"
-#include "platform/record_map.h"
+#include "platform/formats/record_file.h"
+#include "platform/formats/record_map.h"
 
 namespace meridax {
 namespace {

@@ -30,7 +30,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/staged_files.h"
+#include "platform/commit/staged_files.h"
 #include "records/layouts.h"
 
 namespace meridax {

@@ -10,12 +10,12 @@
 #include "datasetup/common/paths.h"
 #include "datasetup/common/record_index.h"
 #include "datasetup/common/step_frame.h"
-#include "platform/drive.h"
-#include "platform/file_ops.h"
-#include "platform/numbers.h"
-#include "platform/record_file.h"
-#include "platform/record_map.h"
-#include "platform/text_file.h"
+#include "platform/files/drive.h"
+#include "platform/files/file_ops.h"
+#include "platform/formats/numbers.h"
+#include "platform/formats/record_file.h"
+#include "platform/formats/record_map.h"
+#include "platform/formats/text_file.h"
 
 namespace meridax {
 namespace {

@@ -20,8 +20,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/staged_files.h"
-#include "platform/step_host.h"
+#include "platform/commit/staged_files.h"
+#include "platform/window/step_host.h"
 #include "records/layouts.h"
 
 namespace meridax {

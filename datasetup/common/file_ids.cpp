@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "platform/cp932.h"
-#include "platform/staged_files.h"
+#include "platform/commit/staged_files.h"
+#include "platform/formats/cp932.h"
 
 namespace meridax {
 namespace {

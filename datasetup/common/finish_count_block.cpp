@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "platform/numbers.h"
+#include "platform/formats/numbers.h"
 #include "records/horse_layouts.h"
 
 namespace meridax {

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "datasetup/common/formats.h"
-#include "platform/text_file.h"
+#include "platform/formats/text_file.h"
 #include "records/layout.h"
 
 namespace meridax {

@@ -1,4 +1,4 @@
 #pragma once
 
 // The data folder and its paths belong to the platform: the download program shares them.
-#include "platform/drive.h"
+#include "platform/files/drive.h"

@@ -2,7 +2,7 @@
 
 #include <tuple>
 
-#include "platform/drive.h"
+#include "platform/files/drive.h"
 
 namespace meridax {
 

@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/record_map.h"
+#include "platform/formats/record_map.h"
 #include "records/layout.h"
 
 namespace meridax {

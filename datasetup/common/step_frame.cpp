@@ -1,6 +1,6 @@
 #include "datasetup/common/step_frame.h"
 
-#include "platform/numbers.h"
+#include "platform/formats/numbers.h"
 
 namespace meridax {
 

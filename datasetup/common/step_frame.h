@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/window.h"  // RunStep, the frame in which the steps run
+#include "platform/window/window.h"  // RunStep, the frame in which the steps run
 
 namespace meridax {
 

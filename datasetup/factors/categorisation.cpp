@@ -13,12 +13,12 @@
 #include "datasetup/common/sorts.h"
 #include "datasetup/factors/category_courses.h"
 #include "datasetup/factors/category_steps.h"
-#include "platform/cp932.h"
-#include "platform/file_ops.h"
-#include "platform/numbers.h"
-#include "platform/record_map.h"
-#include "platform/staged_files.h"
-#include "platform/text_file.h"
+#include "platform/commit/staged_files.h"
+#include "platform/files/file_ops.h"
+#include "platform/formats/cp932.h"
+#include "platform/formats/numbers.h"
+#include "platform/formats/record_map.h"
+#include "platform/formats/text_file.h"
 
 namespace meridax {
 

@@ -19,9 +19,9 @@
 #include "datasetup/factors/factor_item_record.h"
 #include "datasetup/factors/factor_items.h"
 #include "datasetup/factors/item_context.h"
-#include "platform/step_host.h"
-#include "platform/text_grid.h"
-#include "platform/window.h"
+#include "platform/window/step_host.h"
+#include "platform/window/text_grid.h"
+#include "platform/window/window.h"
 
 namespace meridax {
 

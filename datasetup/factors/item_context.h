@@ -19,7 +19,7 @@
 #include "datasetup/common/record_index.h"
 #include "datasetup/factors/factor_item_record.h"
 #include "datasetup/factors/female_line_table.h"
-#include "platform/record_map.h"
+#include "platform/formats/record_map.h"
 
 namespace meridax {
 

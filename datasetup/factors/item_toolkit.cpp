@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "datasetup/common/extended_run_record.h"
-#include "platform/io_error.h"
-#include "platform/numbers.h"
+#include "platform/files/io_error.h"
+#include "platform/formats/numbers.h"
 
 namespace meridax {
 

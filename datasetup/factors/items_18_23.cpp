@@ -3,7 +3,7 @@
 
 #include "datasetup/common/extended_run_record.h"
 #include "datasetup/factors/factor_items.h"
-#include "platform/numbers.h"
+#include "platform/formats/numbers.h"
 
 namespace meridax {
 

@@ -7,7 +7,7 @@
 #include "datasetup/common/extended_run_record.h"
 #include "datasetup/factors/factor_items.h"
 #include "datasetup/factors/runner_scoring.h"
-#include "platform/numbers.h"
+#include "platform/formats/numbers.h"
 
 namespace meridax {
 

@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "datasetup/factors/category_steps.h"
-#include "platform/io_error.h"
-#include "platform/numbers.h"
+#include "platform/files/io_error.h"
+#include "platform/formats/numbers.h"
 
 namespace meridax {
 

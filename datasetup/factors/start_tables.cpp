@@ -13,10 +13,10 @@
 #include "datasetup/factors/category_courses.h"
 #include "datasetup/factors/category_steps.h"
 #include "datasetup/factors/runner_scoring.h"
-#include "platform/file_ops.h"
-#include "platform/io_error.h"
-#include "platform/numbers.h"
-#include "platform/text_file.h"
+#include "platform/files/file_ops.h"
+#include "platform/files/io_error.h"
+#include "platform/formats/numbers.h"
+#include "platform/formats/text_file.h"
 
 namespace meridax {
 

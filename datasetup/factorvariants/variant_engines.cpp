@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "datasetup/common/extended_run_record.h"
-#include "platform/numbers.h"
+#include "platform/formats/numbers.h"
 
 namespace meridax::variants {
 

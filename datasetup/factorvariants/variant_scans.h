@@ -17,7 +17,7 @@
 #include "datasetup/factors/item_context.h"
 #include "datasetup/factors/item_toolkit.h"
 #include "datasetup/factorvariants/variant_engines.h"
-#include "platform/record_map.h"
+#include "platform/formats/record_map.h"
 #include "records/layout.h"
 
 namespace meridax::variants {

@@ -7,9 +7,9 @@
 #include "datasetup/common/step_frame.h"
 #include "datasetup/parents/female_line.h"
 #include "datasetup/parents/parent_steps.h"
-#include "platform/file_ops.h"
-#include "platform/record_map.h"
-#include "platform/text_file.h"
+#include "platform/files/file_ops.h"
+#include "platform/formats/record_map.h"
+#include "platform/formats/text_file.h"
 #include "records/horse_layouts.h"
 
 namespace meridax {

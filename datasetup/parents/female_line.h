@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "platform/record_map.h"
-#include "platform/text_file.h"
+#include "platform/formats/record_map.h"
+#include "platform/formats/text_file.h"
 
 namespace meridax {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "datasetup/common/main_window_state.h"
-#include "platform/step_host.h"
+#include "platform/window/step_host.h"
 
 namespace meridax {
 

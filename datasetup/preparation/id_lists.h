@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/record_map.h"
-#include "platform/step_host.h"
-#include "platform/text_file.h"
+#include "platform/formats/record_map.h"
+#include "platform/formats/text_file.h"
+#include "platform/window/step_host.h"
 
 namespace meridax {
 

@@ -10,11 +10,11 @@
 #include "datasetup/common/formats.h"
 #include "datasetup/common/jockey_course_stat_record.h"
 #include "datasetup/common/paths.h"
-#include "platform/dates.h"
-#include "platform/numbers.h"
-#include "platform/record_file.h"
-#include "platform/record_map.h"
-#include "platform/text_file.h"
+#include "platform/formats/dates.h"
+#include "platform/formats/numbers.h"
+#include "platform/formats/record_file.h"
+#include "platform/formats/record_map.h"
+#include "platform/formats/text_file.h"
 #include "records/race_layouts.h"
 
 namespace meridax {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/staged_files.h"
+#include "platform/commit/staged_files.h"
 
 namespace meridax {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "datasetup/common/main_window_state.h"
-#include "platform/step_host.h"
-#include "platform/window.h"
+#include "platform/window/step_host.h"
+#include "platform/window/window.h"
 
 namespace meridax {
 

@@ -4,9 +4,9 @@
 #include "datasetup/common/extended_run_record.h"
 #include "datasetup/common/file_ids.h"
 #include "datasetup/preparation/main_window_steps.h"
-#include "platform/file_ops.h"
-#include "platform/record_map.h"
-#include "platform/text_file.h"
+#include "platform/files/file_ops.h"
+#include "platform/formats/record_map.h"
+#include "platform/formats/text_file.h"
 
 namespace meridax {
 

@@ -10,9 +10,9 @@
 #include "datasetup/common/step_frame.h"
 #include "datasetup/preparation/id_lists.h"
 #include "datasetup/preparation/main_window_steps.h"
-#include "platform/file_ops.h"
-#include "platform/record_file.h"
-#include "platform/record_map.h"
+#include "platform/files/file_ops.h"
+#include "platform/formats/record_file.h"
+#include "platform/formats/record_map.h"
 
 namespace meridax {
 namespace {

@@ -4,7 +4,7 @@
 #include "datasetup/common/paths.h"
 #include "datasetup/common/step_frame.h"
 #include "datasetup/preparation/main_window_steps.h"
-#include "platform/file_ops.h"
+#include "platform/files/file_ops.h"
 #include "records/race_layouts.h"
 
 namespace meridax {

@@ -12,10 +12,10 @@
 #include "datasetup/preparation/id_lists.h"
 #include "datasetup/preparation/jockey_rates.h"
 #include "datasetup/preparation/main_window_steps.h"
-#include "platform/file_ops.h"
-#include "platform/record_file.h"
-#include "platform/record_map.h"
-#include "platform/text_file.h"
+#include "platform/files/file_ops.h"
+#include "platform/formats/record_file.h"
+#include "platform/formats/record_map.h"
+#include "platform/formats/text_file.h"
 
 namespace meridax {
 namespace {

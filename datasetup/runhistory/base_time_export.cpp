@@ -12,13 +12,13 @@
 #include "datasetup/common/extended_run_record.h"
 #include "datasetup/common/file_ids.h"
 #include "datasetup/runhistory/run_history_steps.h"
-#include "platform/cp932.h"
-#include "platform/file_ops.h"
-#include "platform/io_error.h"
-#include "platform/numbers.h"
-#include "platform/record_file.h"
-#include "platform/staged_files.h"
-#include "platform/text_file.h"
+#include "platform/commit/staged_files.h"
+#include "platform/files/file_ops.h"
+#include "platform/files/io_error.h"
+#include "platform/formats/cp932.h"
+#include "platform/formats/numbers.h"
+#include "platform/formats/record_file.h"
+#include "platform/formats/text_file.h"
 
 namespace meridax {
 namespace {

@@ -9,12 +9,12 @@
 #include "datasetup/common/file_ids.h"
 #include "datasetup/common/record_index.h"
 #include "datasetup/runhistory/run_history_steps.h"
-#include "platform/file_ops.h"
-#include "platform/io_error.h"
-#include "platform/record_file.h"
-#include "platform/record_map.h"
-#include "platform/staged_files.h"
-#include "platform/text_file.h"
+#include "platform/commit/staged_files.h"
+#include "platform/files/file_ops.h"
+#include "platform/files/io_error.h"
+#include "platform/formats/record_file.h"
+#include "platform/formats/record_map.h"
+#include "platform/formats/text_file.h"
 
 namespace meridax {
 namespace {

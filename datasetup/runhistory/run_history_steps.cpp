@@ -7,12 +7,12 @@
 
 #include "datasetup/common/data_files.h"
 #include "datasetup/runhistory/run_history_grid.h"
-#include "platform/cp932.h"
-#include "platform/file_ops.h"
-#include "platform/io_error.h"
-#include "platform/numbers.h"
-#include "platform/record_file.h"
-#include "platform/text_file.h"
+#include "platform/files/file_ops.h"
+#include "platform/files/io_error.h"
+#include "platform/formats/cp932.h"
+#include "platform/formats/numbers.h"
+#include "platform/formats/record_file.h"
+#include "platform/formats/text_file.h"
 #include "records/layouts.h"
 
 namespace meridax {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "datasetup/runhistory/market_sales.h"
-#include "platform/step_host.h"
-#include "platform/window.h"
+#include "platform/window/step_host.h"
+#include "platform/window/window.h"
 
 namespace meridax {
 

@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/drive.h"
-#include "platform/file_ops.h"
-#include "platform/io_error.h"
-#include "platform/io_trace.h"
+#include "platform/files/drive.h"
+#include "platform/files/file_ops.h"
+#include "platform/files/io_error.h"
+#include "platform/files/io_trace.h"
 
 namespace meridax::jvlink {
 namespace {

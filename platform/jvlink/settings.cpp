@@ -2,11 +2,11 @@
 
 #include <system_error>
 
-#include "platform/drive.h"
-#include "platform/file_ops.h"
-#include "platform/io_error.h"
-#include "platform/numbers.h"
-#include "platform/text_file.h"
+#include "platform/files/drive.h"
+#include "platform/files/file_ops.h"
+#include "platform/files/io_error.h"
+#include "platform/formats/numbers.h"
+#include "platform/formats/text_file.h"
 
 namespace meridax::jvlink {
 namespace {

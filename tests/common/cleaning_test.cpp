@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/io_error.h"
+#include "platform/files/io_error.h"
 #include "tests/support/record_fixture.h"
 #include "tests/support/temp_drive.h"
 

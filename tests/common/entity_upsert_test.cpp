@@ -5,8 +5,8 @@
 #include <map>
 #include <random>
 
-#include "platform/file_ops.h"
-#include "platform/io_error.h"
+#include "platform/files/file_ops.h"
+#include "platform/files/io_error.h"
 #include "tests/support/literal_upsert.h"
 #include "tests/support/record_fixture.h"
 #include "tests/support/temp_drive.h"

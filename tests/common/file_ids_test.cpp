@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "datasetup/common/step_frame.h"
-#include "platform/io_error.h"
-#include "platform/staged_files.h"
-#include "platform/text_file.h"
+#include "platform/commit/staged_files.h"
+#include "platform/files/io_error.h"
+#include "platform/formats/text_file.h"
 #include "tests/support/ended_commit.h"
 #include "tests/support/temp_drive.h"
 

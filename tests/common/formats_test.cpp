@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "datasetup/common/paths.h"
-#include "platform/drive.h"
+#include "platform/files/drive.h"
 
 namespace meridax {
 namespace {

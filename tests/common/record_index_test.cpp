@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/drive.h"
-#include "platform/io_error.h"
+#include "platform/files/drive.h"
+#include "platform/files/io_error.h"
 #include "tests/support/temp_drive.h"
 
 namespace meridax {

@@ -3,9 +3,9 @@
 #include <map>
 
 #include "datafetch/main_window_steps.h"
-#include "platform/file_ops.h"
-#include "platform/io_error.h"
-#include "platform/staged_files.h"
+#include "platform/commit/staged_files.h"
+#include "platform/files/file_ops.h"
+#include "platform/files/io_error.h"
 #include "tests/datafetch/fake_jvlink.h"
 #include "tests/datafetch/test_windows.h"
 #include "tests/support/ended_commit.h"

@@ -8,9 +8,9 @@
 
 #include "datafetch/main_window_steps.h"
 #include "datafetch/register_windows.h"
-#include "platform/cp932.h"
-#include "platform/headless_windows.h"
+#include "platform/formats/cp932.h"
 #include "platform/jvlink/folder_jvlink.h"
+#include "platform/window/headless_windows.h"
 #include "records/parsers.h"
 #include "tests/support/system_faults.h"
 #include "tests/support/temp_drive.h"

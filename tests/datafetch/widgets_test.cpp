@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "datafetch/qt/main_window_widget.h"
-#include "platform/drive.h"
+#include "platform/files/drive.h"
 #include "platform/jvlink/qt/settings_dialog.h"
 #include "tests/support/temp_drive.h"
 

@@ -6,7 +6,7 @@
 
 #include "datasetup/factors/category_courses.h"
 #include "datasetup/factors/category_steps.h"
-#include "platform/drive.h"
+#include "platform/files/drive.h"
 #include "tests/factors/category_fixtures.h"
 #include "tests/support/record_fixture.h"
 #include "tests/support/temp_drive.h"

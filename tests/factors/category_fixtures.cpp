@@ -3,7 +3,7 @@
 #include <array>
 
 #include "datasetup/factors/category_courses.h"
-#include "platform/drive.h"
+#include "platform/files/drive.h"
 
 namespace meridax::testing {
 

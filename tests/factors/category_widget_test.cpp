@@ -10,9 +10,9 @@
 #include <optional>
 
 #include "datasetup/factors/category_steps.h"
-#include "platform/drive.h"
-#include "platform/file_ops.h"
-#include "platform/qt/form_widget.h"
+#include "platform/files/drive.h"
+#include "platform/files/file_ops.h"
+#include "platform/window/qt/form_widget.h"
 #include "tests/factors/category_fixtures.h"
 #include "tests/support/message_answers.h"
 #include "tests/support/temp_drive.h"

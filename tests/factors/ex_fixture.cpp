@@ -2,7 +2,7 @@
 
 #include "datasetup/factors/factor_item_record.h"
 #include "datasetup/factors/item_toolkit.h"
-#include "platform/drive.h"
+#include "platform/files/drive.h"
 
 namespace meridax::testing {
 

@@ -4,9 +4,9 @@
 
 #include "datasetup/factors/category_courses.h"
 #include "datasetup/factors/category_steps.h"
-#include "platform/drive.h"
-#include "platform/file_ops.h"
-#include "platform/headless_windows.h"
+#include "platform/files/drive.h"
+#include "platform/files/file_ops.h"
+#include "platform/window/headless_windows.h"
 #include "tests/factors/category_fixtures.h"
 #include "tests/support/temp_drive.h"
 

@@ -7,7 +7,7 @@
 
 #include "datasetup/common/data_files.h"
 #include "datasetup/factors/probe.h"
-#include "platform/drive.h"
+#include "platform/files/drive.h"
 #include "tests/factors/category_fixtures.h"
 #include "tests/support/temp_drive.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/drive.h"
+#include "platform/files/drive.h"
 #include "tests/factors/ex_fixture.h"
 
 namespace meridax {

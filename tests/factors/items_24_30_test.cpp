@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "datasetup/factors/factor_items.h"
-#include "platform/drive.h"
+#include "platform/files/drive.h"
 #include "tests/factors/ex_fixture.h"
 
 namespace meridax {

@@ -3,8 +3,8 @@
 #include <sstream>
 
 #include "datasetup/factors/probe.h"
-#include "platform/drive.h"
-#include "platform/file_ops.h"
+#include "platform/files/drive.h"
+#include "platform/files/file_ops.h"
 #include "tests/factors/category_fixtures.h"
 #include "tests/support/temp_drive.h"
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "datasetup/factorvariants/variant_scans.h"
-#include "platform/drive.h"
-#include "platform/file_ops.h"
+#include "platform/files/drive.h"
+#include "platform/files/file_ops.h"
 #include "records/race_layouts.h"
 #include "tests/factorvariants/variant_cases.h"
 

@@ -6,7 +6,7 @@
 #include "datasetup/factors/factor_items.h"
 #include "datasetup/factors/runner_scoring.h"
 #include "datasetup/factorvariants/factor_variants.h"
-#include "platform/drive.h"
+#include "platform/files/drive.h"
 #include "records/race_layouts.h"
 #include "tests/factorvariants/variant_cases.h"
 

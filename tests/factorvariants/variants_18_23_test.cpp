@@ -5,7 +5,7 @@
 
 #include "datasetup/factors/item_toolkit.h"
 #include "datasetup/factorvariants/factor_variants.h"
-#include "platform/drive.h"
+#include "platform/files/drive.h"
 #include "records/race_layouts.h"
 #include "tests/factorvariants/variant_cases.h"
 

@@ -8,9 +8,9 @@
 #include "datasetup/factors/factor_items.h"
 #include "datasetup/factors/runner_scoring.h"
 #include "datasetup/factorvariants/factor_variants.h"
-#include "platform/drive.h"
-#include "platform/file_ops.h"
-#include "platform/step_host.h"
+#include "platform/files/drive.h"
+#include "platform/files/file_ops.h"
+#include "platform/window/step_host.h"
 #include "records/race_layouts.h"
 #include "tests/factorvariants/variant_cases.h"
 

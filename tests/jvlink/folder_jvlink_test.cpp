@@ -7,7 +7,7 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/file_ops.h"
+#include "platform/files/file_ops.h"
 #include "tests/support/temp_drive.h"
 #include "tests/support/unprivileged.h"
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "datasetup/preparation/main_window_steps.h"
-#include "platform/cp932.h"
-#include "platform/file_ops.h"
+#include "platform/files/file_ops.h"
+#include "platform/formats/cp932.h"
 #include "records/horse_layouts.h"
 #include "tests/parents/literal_steps.h"
 #include "tests/support/record_fixture.h"

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "datasetup/preparation/main_window_steps.h"
-#include "platform/file_ops.h"
-#include "platform/numbers.h"
-#include "platform/record_file.h"
-#include "platform/text_file.h"
+#include "platform/files/file_ops.h"
+#include "platform/formats/numbers.h"
+#include "platform/formats/record_file.h"
+#include "platform/formats/text_file.h"
 #include "records/horse_layouts.h"
 #include "tests/parents/literal_steps.h"
 #include "tests/parents/parent_fixtures.h"

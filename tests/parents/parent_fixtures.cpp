@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/cp932.h"
+#include "platform/formats/cp932.h"
 #include "records/horse_layouts.h"
 #include "tests/support/record_fixture.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "datasetup/register_windows.h"
-#include "platform/headless_windows.h"
-#include "platform/step_host.h"
+#include "platform/window/headless_windows.h"
+#include "platform/window/step_host.h"
 #include "tests/parents/literal_steps.h"
 #include "tests/support/record_fixture.h"
 #include "tests/support/temp_drive.h"

@@ -21,8 +21,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/data_folder_lock.h"
-#include "platform/staged_files.h"
+#include "platform/commit/data_folder_lock.h"
+#include "platform/commit/staged_files.h"
 #include "tests/support/five_targets.h"
 #include "tests/support/temp_drive.h"
 

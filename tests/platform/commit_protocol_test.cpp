@@ -17,14 +17,14 @@
 #include <thread>
 #include <vector>
 
-#include "platform/commit_internal.h"
-#include "platform/data_folder_lock.h"
-#include "platform/drive.h"
-#include "platform/io_error.h"
-#include "platform/staged_files.h"
-#include "platform/step_host.h"
-#include "platform/text_file.h"
-#include "platform/window.h"
+#include "platform/commit/commit_internal.h"
+#include "platform/commit/data_folder_lock.h"
+#include "platform/commit/staged_files.h"
+#include "platform/files/drive.h"
+#include "platform/files/io_error.h"
+#include "platform/formats/text_file.h"
+#include "platform/window/step_host.h"
+#include "platform/window/window.h"
 #include "tests/support/child_process.h"
 #include "tests/support/ended_commit.h"
 #include "tests/support/five_targets.h"

@@ -1,12 +1,12 @@
-#include "platform/qt/controls.h"
+#include "platform/window/qt/controls.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLineEdit>
 
-#include "platform/qt/model_views.h"
-#include "platform/qt/widget_host.h"
+#include "platform/window/qt/model_views.h"
+#include "platform/window/qt/widget_host.h"
 
 namespace meridax {
 namespace {

@@ -4,11 +4,11 @@
 #include <cerrno>
 #include <functional>
 
-#include "platform/drive.h"
-#include "platform/file_ops.h"
-#include "platform/io_error.h"
-#include "platform/record_file.h"
-#include "platform/text_file.h"
+#include "platform/files/drive.h"
+#include "platform/files/file_ops.h"
+#include "platform/files/io_error.h"
+#include "platform/formats/record_file.h"
+#include "platform/formats/text_file.h"
 #include "tests/support/temp_drive.h"
 #include "tests/support/unprivileged.h"
 

@@ -1,5 +1,5 @@
 // A window built from its control table, over the small fake window.
-#include "platform/qt/form_widget.h"
+#include "platform/window/qt/form_widget.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +27,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/data_folder_lock.h"
-#include "platform/io_error.h"
-#include "platform/qt/widget_host.h"
+#include "platform/commit/data_folder_lock.h"
+#include "platform/files/io_error.h"
+#include "platform/window/qt/widget_host.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fake_window.h"
 #include "tests/support/message_answers.h"

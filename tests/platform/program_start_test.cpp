@@ -1,6 +1,6 @@
 // The programs' start: the runtime folder Qt expects, Qt's own texts in Japanese and the
 // display the windows need.
-#include "platform/qt/program_start.h"
+#include "platform/window/qt/program_start.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,10 +1,10 @@
-#include "platform/step_host.h"
+#include "platform/window/step_host.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 namespace meridax {
 namespace {

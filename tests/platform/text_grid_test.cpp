@@ -1,10 +1,10 @@
-#include "platform/text_grid.h"
+#include "platform/window/text_grid.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-#include "platform/list_model.h"
+#include "platform/window/list_model.h"
 
 namespace meridax {
 namespace {

@@ -3,7 +3,7 @@
 #include "datasetup/common/horse_stat_record.h"
 #include "datasetup/preparation/id_lists.h"
 #include "datasetup/preparation/main_window_steps.h"
-#include "platform/file_ops.h"
+#include "platform/files/file_ops.h"
 #include "records/horse_layouts.h"
 #include "tests/support/record_fixture.h"
 #include "tests/support/temp_drive.h"

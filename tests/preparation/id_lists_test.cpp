@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "datasetup/preparation/main_window_steps.h"
-#include "platform/file_ops.h"
+#include "platform/files/file_ops.h"
 #include "records/horse_layouts.h"
 #include "records/person_layouts.h"
 #include "records/race_layouts.h"

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "datasetup/common/jockey_course_stat_record.h"
-#include "platform/file_ops.h"
+#include "platform/files/file_ops.h"
 #include "records/race_layouts.h"
 #include "tests/support/record_fixture.h"
 #include "tests/support/temp_drive.h"

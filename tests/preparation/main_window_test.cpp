@@ -9,8 +9,8 @@
 
 #include "datafetch/register_windows.h"
 #include "datasetup/register_windows.h"
-#include "platform/data_folder_lock.h"
-#include "platform/file_ops.h"
+#include "platform/commit/data_folder_lock.h"
+#include "platform/files/file_ops.h"
 #include "records/horse_layouts.h"
 #include "records/race_layouts.h"
 #include "tests/support/record_fixture.h"

@@ -7,7 +7,7 @@
 
 #include "datasetup/common/extended_run_record.h"
 #include "datasetup/preparation/main_window_steps.h"
-#include "platform/file_ops.h"
+#include "platform/files/file_ops.h"
 #include "tests/support/record_fixture.h"
 #include "tests/support/temp_drive.h"
 #include "tests/support/window_steps.h"

@@ -2,8 +2,8 @@
 
 #include "datasetup/common/people_stat_records.h"
 #include "datasetup/preparation/main_window_steps.h"
-#include "platform/file_ops.h"
-#include "platform/staged_files.h"
+#include "platform/commit/staged_files.h"
+#include "platform/files/file_ops.h"
 #include "records/layouts.h"
 #include "tests/support/ended_commit.h"
 #include "tests/support/record_fixture.h"

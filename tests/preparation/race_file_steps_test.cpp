@@ -5,8 +5,8 @@
 
 #include "datasetup/preparation/main_window_steps.h"
 #include "datasetup/register_windows.h"
-#include "platform/file_ops.h"
-#include "platform/headless_windows.h"
+#include "platform/files/file_ops.h"
+#include "platform/window/headless_windows.h"
 #include "records/race_layouts.h"
 #include "tests/support/literal_upsert.h"
 #include "tests/support/record_fixture.h"

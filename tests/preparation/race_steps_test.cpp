@@ -2,8 +2,8 @@
 
 #include "datasetup/preparation/main_window_steps.h"
 #include "datasetup/register_windows.h"
-#include "platform/file_ops.h"
-#include "platform/headless_windows.h"
+#include "platform/files/file_ops.h"
+#include "platform/window/headless_windows.h"
 #include "records/race_layouts.h"
 #include "tests/support/record_fixture.h"
 #include "tests/support/temp_drive.h"

@@ -4,8 +4,8 @@
 
 #include "datasetup/common/extended_run_record.h"
 #include "datasetup/runhistory/run_history_steps.h"
-#include "platform/drive.h"
-#include "platform/file_ops.h"
+#include "platform/files/drive.h"
+#include "platform/files/file_ops.h"
 #include "tests/runhistory/run_history_fixtures.h"
 #include "tests/support/temp_drive.h"
 #include "tests/support/window_steps.h"

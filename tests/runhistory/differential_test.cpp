@@ -8,7 +8,7 @@
 #include <string>
 
 #include "datasetup/runhistory/run_history_steps.h"
-#include "platform/drive.h"
+#include "platform/files/drive.h"
 #include "tests/runhistory/literal_builder.h"
 #include "tests/runhistory/run_history_fixtures.h"
 #include "tests/support/temp_drive.h"

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "datasetup/common/extended_run_record.h"
-#include "platform/file_ops.h"
-#include "platform/numbers.h"
-#include "platform/record_file.h"
-#include "platform/text_file.h"
+#include "platform/files/file_ops.h"
+#include "platform/formats/numbers.h"
+#include "platform/formats/record_file.h"
+#include "platform/formats/text_file.h"
 #include "records/parsers.h"
 
 namespace meridax::testing {

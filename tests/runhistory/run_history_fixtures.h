@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/step_host.h"
-#include "platform/window.h"
+#include "platform/window/step_host.h"
+#include "platform/window/window.h"
 #include "records/layouts.h"
 #include "tests/support/record_fixture.h"
 

@@ -18,7 +18,7 @@
 #include "datasetup/common/extended_run_record.h"
 #include "datasetup/preparation/qt/main_window_widget.h"
 #include "datasetup/runhistory/run_history_steps.h"
-#include "platform/file_ops.h"
+#include "platform/files/file_ops.h"
 #include "tests/runhistory/run_history_fixtures.h"
 #include "tests/support/temp_drive.h"
 

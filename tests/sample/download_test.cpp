@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "datafetch/register_windows.h"
-#include "platform/headless_windows.h"
-#include "platform/step_host.h"
+#include "platform/window/headless_windows.h"
+#include "platform/window/step_host.h"
 #include "tests/support/temp_drive.h"
 #include "tools/sample/service.h"
 

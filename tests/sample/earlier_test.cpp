@@ -11,7 +11,7 @@
 #include "datasetup/common/file_ids.h"
 #include "datasetup/common/formats.h"
 #include "datasetup/common/parent_stat_record.h"
-#include "platform/text_file.h"
+#include "platform/formats/text_file.h"
 #include "records/parsers.h"
 #include "tests/sample/service_files.h"
 #include "tests/support/temp_drive.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "datasetup/common/data_files.h"
-#include "platform/text_file.h"
+#include "platform/formats/text_file.h"
 #include "records/parsers.h"
 #include "tests/sample/service_files.h"
 #include "tests/support/temp_drive.h"

@@ -3,7 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/io_error.h"
+#include "platform/files/io_error.h"
 
 namespace meridax::testing {
 

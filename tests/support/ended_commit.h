@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <functional>
 
-#include "platform/staged_files.h"
+#include "platform/commit/staged_files.h"
 
 namespace meridax::testing {
 

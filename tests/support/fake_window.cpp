@@ -1,7 +1,7 @@
 #include "tests/support/fake_window.h"
 
-#include "platform/drive.h"
-#include "platform/io_error.h"
+#include "platform/files/drive.h"
+#include "platform/files/io_error.h"
 
 namespace meridax::testing {
 

@@ -1,7 +1,7 @@
 #include "tests/support/five_targets.h"
 
-#include "platform/file_ops.h"
-#include "platform/text_file.h"
+#include "platform/files/file_ops.h"
+#include "platform/formats/text_file.h"
 
 namespace meridax::testing {
 

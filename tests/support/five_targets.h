@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "platform/staged_files.h"
+#include "platform/commit/staged_files.h"
 #include "tests/support/temp_drive.h"
 
 namespace meridax::testing {

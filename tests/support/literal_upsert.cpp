@@ -1,10 +1,10 @@
 #include "tests/support/literal_upsert.h"
 
-#include "platform/drive.h"
-#include "platform/file_ops.h"
-#include "platform/numbers.h"
-#include "platform/record_file.h"
-#include "platform/text_file.h"
+#include "platform/files/drive.h"
+#include "platform/files/file_ops.h"
+#include "platform/formats/numbers.h"
+#include "platform/formats/record_file.h"
+#include "platform/formats/text_file.h"
 
 namespace meridax::testing {
 namespace {

@@ -3,7 +3,7 @@
 // exit handlers crashed there, in the teardown of Qt's input devices).
 #include <gtest/gtest.h>
 
-#include "platform/qt/program_start.h"
+#include "platform/window/qt/program_start.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

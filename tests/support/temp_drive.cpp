@@ -6,7 +6,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "platform/drive.h"
+#include "platform/files/drive.h"
 
 namespace meridax::testing {
 

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "platform/step_host.h"
-#include "platform/window.h"
+#include "platform/window/step_host.h"
+#include "platform/window/window.h"
 
 namespace meridax::testing {
 

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <streambuf>
 
-#include "platform/headless_windows.h"
+#include "platform/window/headless_windows.h"
 #include "tests/support/fake_window.h"
 #include "tests/support/temp_drive.h"
 

@@ -16,7 +16,7 @@
 #include "datasetup/factors/probe.h"
 #include "datasetup/factorvariants/variant_routines.h"
 #include "datasetup/register_windows.h"
-#include "platform/io_error.h"
+#include "platform/files/io_error.h"
 #include "tools/meridax-run/run_tool.h"
 
 namespace {

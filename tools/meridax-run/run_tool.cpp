@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/drive.h"
-#include "platform/headless_windows.h"
-#include "platform/io_error.h"
-#include "platform/staged_files.h"
-#include "platform/step_host.h"
+#include "platform/commit/staged_files.h"
+#include "platform/files/drive.h"
+#include "platform/files/io_error.h"
+#include "platform/window/headless_windows.h"
+#include "platform/window/step_host.h"
 
 namespace meridax {
 namespace {

@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/drive.h"
-#include "platform/io_error.h"
+#include "platform/files/drive.h"
+#include "platform/files/io_error.h"
 #include "tools/meridax-weights/weight_tables.h"
 
 namespace {

@@ -13,13 +13,13 @@
 #include <sstream>
 #include <type_traits>
 
-#include "platform/data_folder_lock.h"
-#include "platform/drive.h"
-#include "platform/file_ops.h"
-#include "platform/io_error.h"
-#include "platform/numbers.h"
-#include "platform/staged_files.h"
-#include "platform/text_file.h"
+#include "platform/commit/data_folder_lock.h"
+#include "platform/commit/staged_files.h"
+#include "platform/files/drive.h"
+#include "platform/files/file_ops.h"
+#include "platform/files/io_error.h"
+#include "platform/formats/numbers.h"
+#include "platform/formats/text_file.h"
 
 namespace meridax {
 

@@ -12,8 +12,8 @@
 
 #include "datasetup/common/data_files.h"
 #include "datasetup/common/file_ids.h"
-#include "platform/file_ops.h"
-#include "platform/text_file.h"
+#include "platform/files/file_ops.h"
+#include "platform/formats/text_file.h"
 #include "records/parsers.h"
 #include "tools/sample/emit.h"
 #include "tools/sample/parallel.h"

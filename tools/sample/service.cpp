@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "datafetch/main_window_steps.h"
-#include "platform/file_ops.h"
-#include "platform/io_error.h"
+#include "platform/files/file_ops.h"
+#include "platform/files/io_error.h"
 #include "records/parsers.h"
 #include "tools/sample/emit.h"
 #include "tools/sample/parallel.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/cp932.h"
+#include "platform/formats/cp932.h"
 
 namespace meridax::sample {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "datasetup/preparation/main_window_steps.h"
-#include "platform/qt/form_widget.h"
+#include "platform/window/qt/form_widget.h"
 
 namespace meridax {
 

@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "platform/drive.h"
-#include "platform/qt/widget_host.h"
+#include "platform/files/drive.h"
+#include "platform/window/qt/widget_host.h"
 
 namespace meridax::jvlink {
 

@@ -1,0 +1,357 @@
+// Recovery and sweep: finishing the journals of interrupted commits and removing what ended
+// owners left.
+
+#include <sys/file.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "platform/commit/commit_confinement.h"
+#include "platform/commit/commit_internal.h"
+#include "platform/commit/data_folder_lock.h"
+#include "platform/commit/staged_files.h"
+#include "platform/files/drive.h"
+
+namespace meridax {
+namespace staging {
+
+namespace {
+
+// The owner's record of an owner that has ended, held by the sweep that found it so: no
+// other sweep takes it meanwhile, and no owner can have it again.
+class EndedOwner {
+ public:
+  // Nothing when the owner still lives (it holds the record), when the record went meanwhile,
+  // when it cannot be opened or locked (a later sweep tries again) or when it is not one of
+  // ours (not a regular file of a record's size, or never complete).
+  static std::optional<EndedOwner> Take(const std::filesystem::path& record,
+                                        std::string_view suffix) {
+    // Open for writing: where locks are byte ranges (network file systems), only such a file
+    // can be held alone.
+    off_t size = 0;
+    Fd fd = OpenRegular(record, O_RDWR, kLargestRecord, &size);
+    if (!fd) return std::nullopt;
+    if (Retried([&] { return ::flock(fd.get(), LOCK_EX | LOCK_NB); }) != 0) return std::nullopt;
+    // Taken after another sweep removed it: the name may stand for a new record by now.
+    if (!StillNamed(fd.get(), record)) return std::nullopt;
+    const std::string text = ReadWhole(fd.get(), record);
+    EndedOwner owner(std::move(fd), record);
+    // The header and suffix come first. A record cut short of them (a power loss before its
+    // bytes reached the disk) is still ours, its folders unknown; anything else is the user's.
+    const std::string head = OwnerRecordHead(suffix);
+    if (!text.starts_with(head)) {
+      if (!head.starts_with(text)) return std::nullopt;
+      return std::optional<EndedOwner>(std::move(owner));
+    }
+    Lines lines(std::string_view(text).substr(head.size()));
+    while (const auto folder = lines.Next()) {
+      if (!folder->empty()) owner.folders_.emplace_back(*folder);
+    }
+    return std::optional<EndedOwner>(std::move(owner));
+  }
+
+  EndedOwner(EndedOwner&&) noexcept = default;
+  EndedOwner& operator=(EndedOwner&&) = delete;
+
+  // Removes what the owner left in its folders, then its record; what cannot be removed
+  // keeps the record for a later sweep. The data folder and its sub-folders are looked into
+  // too: the folders a power loss took off the end of the record are among them.
+  // A folder of the record's that is not the data folder's is passed over: nothing there is
+  // ours to remove.
+  void Sweep(std::string_view suffix) {
+    bool clean = true;
+    std::vector<std::string> folders = {"."};
+    try {
+      ForEachName(DataPath(), [&](const dirent64& entry) {
+        const std::string_view name(entry.d_name);
+        if (entry.d_type == DT_DIR && name != "." && name != "..") {
+          folders.push_back("./" + std::string(name));
+        }
+      });
+    } catch (const IoError&) {
+      clean = false;
+    }
+    for (const auto& recorded : folders_) {
+      const auto folder = RecordedFolder::Relative(recorded);
+      if (folder && std::find(folders.begin(), folders.end(), *folder) == folders.end()) {
+        folders.push_back(*folder);
+      }
+    }
+    for (const auto& relative : folders) {
+      const RecordedFolder folder = RecordedFolder::Open(relative);
+      if (folder.state() == RecordedFolder::State::kUnreadable) clean = false;
+      if (folder.state() != RecordedFolder::State::kOpen) continue;
+      std::vector<std::string> names;
+      try {
+        folder.ForEachName([&](const dirent64& entry) {
+          const std::string_view name(entry.d_name);
+          if (name.find(kTag) != std::string_view::npos) names.emplace_back(name);
+        });
+      } catch (const IoError&) {
+        clean = false;  // looked at again by a later sweep
+        continue;
+      }
+      for (const std::string& name : names) {
+        const auto parsed = ParseStagedName(name);
+        if (!parsed || parsed->suffix != suffix) continue;
+        if (parsed->tail.empty() || parsed->tail == kBackupTail || parsed->tail == kPartTail) {
+          if (::unlinkat(folder.fd(), name.c_str(), 0) != 0 && errno != ENOENT) clean = false;
+        }
+      }
+    }
+    if (clean) ::unlink(record_.c_str());
+  }
+
+ private:
+  EndedOwner(Fd fd, std::filesystem::path record)
+      : fd_(std::move(fd)), record_(std::move(record)) {}
+
+  Fd fd_;  // the record, held
+  std::filesystem::path record_;
+  std::vector<std::string> folders_;  // as the record names them
+};
+
+// What to do to finish one target of a journal, decided before anything is done: names in a
+// folder held open (RecordedFolder), the target's path for what a failure says.
+struct Finishing {
+  struct Name {
+    int folder;
+    std::string name;
+    std::filesystem::path target;
+  };
+  std::vector<std::pair<Name, std::string>> renames;  // the temporary, then the target's name
+  std::vector<Name> removals;                         // what the commit replaced; may fail
+  std::vector<Name> targetRemovals;
+};
+
+struct Look {
+  bool stands = false;
+  bool regular = false;
+  std::uint64_t size = 0;
+  std::int64_t mtimeNs = 0;
+};
+
+Look LookAt(const std::filesystem::path& path) {
+  struct statx st {};
+  if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_SIZE | STATX_MTIME,
+              &st) != 0) {
+    if (errno == ENOENT) return {};
+    throw IoError("読めません", path, errno);
+  }
+  return {true, S_ISREG(st.stx_mode), st.stx_size,
+          static_cast<std::int64_t>(st.stx_mtime.tv_sec) * 1'000'000'000 + st.stx_mtime.tv_nsec};
+}
+
+std::optional<std::string> HexIdentityOf(const std::filesystem::path& path) {
+  const std::optional<std::string> identity = IdentityOf(AT_FDCWD, path.c_str());
+  if (!identity) {
+    if (errno == ENOENT) return std::nullopt;
+    throw IoError("読めません", path, errno);
+  }
+  return Hex(*identity);
+}
+
+// The whole of a regular file; nothing when nothing stands there. Throws IoError(`failure`).
+std::optional<std::string> ReadRegular(const std::filesystem::path& path, const char* failure) {
+  const Fd fd = OpenRegular(path, O_RDONLY, std::numeric_limits<off_t>::max(), nullptr);
+  if (!fd && errno == ENOENT) return std::nullopt;
+  if (!fd) throw IoError(failure, path, errno);
+  return ReadWhole(fd.get(), path);
+}
+
+bool SameBytes(const std::filesystem::path& a, const std::filesystem::path& b) {
+  return ReadRegular(a, "読めません") == ReadRegular(b, "読めません");
+}
+
+// Invariant 6: whether the temporary (not the target) holds the new file of a journal's target.
+// Where no handle matches (a drive copied back, a file system mounted anew), the new file is the
+// one made no earlier than the commit's first stage; nothing when that cannot be told.
+std::optional<bool> NewFileIsTemporary(const JournalEntry& entry, const Journal& journal,
+                                       const std::filesystem::path& temp,
+                                       const std::filesystem::path& target) {
+  if (entry.kind == 'e') {
+    // Its new file is empty: an empty temporary replaces it; should it be the earlier file,
+    // empty too, the bytes in place are the same.
+    const Look t = LookAt(temp);
+    return t.regular && t.size == 0;
+  }
+  const std::optional<std::string> temporary = HexIdentityOf(temp);
+  if (!temporary) return false;  // moved in whole, or put aside and removed
+  if (*temporary == entry.identity) return true;
+  if (HexIdentityOf(target) == entry.identity) return false;
+  const Look t = LookAt(temp);
+  const Look n = LookAt(target);
+  const bool tNew = t.regular && t.mtimeNs >= journal.sinceNs;
+  const bool nNew = n.regular && n.mtimeNs >= journal.sinceNs;
+  if (tNew != nNew) return tNew;
+  if (tNew && t.size == n.size && SameBytes(temp, target)) return false;
+  return std::nullopt;
+}
+
+// Finishes an interrupted commit from its journal, holding the data folder alone: a whole
+// journal forward (each new file in place, what the commit replaced or removed gone), a cut
+// one back (its exchanges had not begun: its temporaries go). Stops (throws IoError), the
+// journal staying and nothing renamed or removed, when it cannot be read, is another version's,
+// names a folder that is not the data folder's or that is gone, or a target's new file cannot
+// be told from its old one; the message names the journal and what the user can do. Throws
+// IoError also when a file cannot be put in place.
+void FinishJournal(const std::filesystem::path& path, std::string_view suffix) {
+  RequireHeldAlone("a journal finished");  // invariant 3
+  std::optional<std::string> text;
+  try {
+    text = ReadRegular(path, "コミットの記録が読めません");
+  } catch (const IoError& e) {
+    throw IoError(e, "。読めるようにすれば、中断したコミットを次の処理が始まる前に済ませます");
+  }
+  if (!text) return;
+  const Journal journal = ParseJournal(*text, suffix);
+  if (journal.otherVersion) StopOver("別の版のコミットの記録です", path, journal, "", {}, false);
+  // Every folder is the data folder's, and there, before anything is done.
+  std::vector<RecordedFolder> folders;
+  for (const JournalFolder& f : journal.folders) {
+    RecordedFolder folder = RecordedFolder::Open(f.recorded);
+    const bool plain = std::all_of(f.entries.begin(), f.entries.end(),
+                                   [](const JournalEntry& e) { return IsPlainName(e.name); });
+    if (folder.state() == RecordedFolder::State::kOutside || !plain) {
+      StopOver("コミットの記録がデータフォルダの外を指しています", path, journal,
+               "（" + f.recorded + "）", {}, false);
+    }
+    if (folder.state() == RecordedFolder::State::kGone && journal.whole && !f.entries.empty()) {
+      StopOver("コミットのフォルダがありません", path, journal, "", folder.path());
+    }
+    if (folder.state() == RecordedFolder::State::kUnreadable) {
+      throw IoError(IoError("フォルダを読めません", folder.path(), folder.error()),
+                    "。読めるようにすれば、中断したコミット " + path.string() +
+                        " を次の処理が始まる前に済ませます");
+    }
+    folders.push_back(std::move(folder));
+  }
+  Finishing finishing;
+  for (std::size_t k = 0; k < journal.folders.size(); ++k) {
+    const JournalFolder& f = journal.folders[k];
+    const RecordedFolder& folder = folders[k];
+    if (folder.state() != RecordedFolder::State::kOpen) continue;  // a cut journal's: gone
+    for (const JournalEntry& entry : f.entries) {
+      const std::filesystem::path target = folder.path() / entry.name;
+      const std::string tempName = NameOfOurs(entry.name, suffix);
+      const std::filesystem::path temp = folder.path() / tempName;
+      const auto in = [&](std::string name) {
+        return Finishing::Name{folder.fd(), std::move(name), target};
+      };
+      finishing.removals.push_back(in(NameOfOurs(entry.name, suffix, kBackupTail)));
+      if (!journal.whole) {
+        finishing.removals.push_back(in(tempName));
+      } else if (entry.kind == 'r') {
+        // Put aside already, the file under its name now is not the commit's to remove.
+        if (LookAt(temp).stands) {
+          finishing.removals.push_back(in(tempName));
+        } else {
+          finishing.targetRemovals.push_back(in(entry.name));
+        }
+      } else {
+        const std::optional<bool> isTemporary = NewFileIsTemporary(entry, journal, temp, target);
+        if (!isTemporary) StopOver("コミットの新旧を見分けられません", path, journal, "");
+        if (*isTemporary) {
+          finishing.renames.emplace_back(in(tempName), entry.name);
+        } else {
+          finishing.removals.push_back(in(tempName));
+        }
+      }
+    }
+  }
+  for (const auto& [from, to] : finishing.renames) {
+    if (::renameat(from.folder, from.name.c_str(), from.folder, to.c_str()) != 0 &&
+        errno != ENOENT) {
+      throw IoError("置き換えられません", from.target, errno);
+    }
+  }
+  for (const auto& target : finishing.targetRemovals) {
+    if (::unlinkat(target.folder, target.name.c_str(), 0) != 0 && errno != ENOENT) {
+      throw IoError("削除できません", target.target, errno);
+    }
+  }
+  // What cannot be removed stays on the owner's record for a later sweep.
+  for (const auto& old : finishing.removals) ::unlinkat(old.folder, old.name.c_str(), 0);
+  if (journal.whole) {
+    // The finished set reaches the disk before the journal goes.
+    std::vector<std::filesystem::path> paths;
+    for (const RecordedFolder& folder : folders) {
+      if (folder.state() == RecordedFolder::State::kOpen) paths.push_back(folder.path());
+    }
+    FileSystems(paths).Sync(2);
+  }
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+    throw IoError("削除できません", path, errno);
+  }
+}
+
+// Invariant 8: sweeps what the ended owner `suffix` left, when it has ended and left no journal; a
+// journal written after the listing that found the record is left to the next hold.
+void SweepIfEnded(const std::string& suffix) {
+  auto owner = EndedOwner::Take(InDataFolder(suffix, kOwnerTail), suffix);
+  if (!owner) return;
+  struct stat st {};
+  if (::lstat(InDataFolder(suffix, kJournalTail).c_str(), &st) == 0) return;
+  owner->Sweep(suffix);
+}
+
+}  // namespace
+
+void SweepEndedOwners() {
+  const DataFolderNames names = NamesOfOurs();
+  for (std::size_t i = 0; i < names.records.size(); ++i) {
+    const std::string& suffix = names.records[i];
+    if (std::binary_search(names.journals.begin(), names.journals.end(), suffix)) continue;
+    PassCommitPoint(CommitPoint::kTakeRecord, i);
+    SweepIfEnded(suffix);
+  }
+  for (const auto& mark : names.marks) CommitWaitMarkHeld(mark);
+}
+
+DataFolderLook LookAtDataFolder() {
+  DataFolderNames names = NamesOfOurs();
+  DataFolderLook look;
+  look.journal = !names.journals.empty();
+  for (auto& mark : names.marks) {
+    if (CommitWaitMarkHeld(mark)) look.waitingCommits.push_back(std::move(mark));
+  }
+  return look;
+}
+
+bool FinishInterruptedCommits() {
+  // Interrupted -> Quiet, from a listing made holding the folder alone (invariant 3).
+  const DataFolderNames names = NamesOfOurs();
+  for (std::size_t i = 0; i < names.journals.size(); ++i) {
+    const std::string& suffix = names.journals[i];
+    PassCommitPoint(CommitPoint::kFinishJournal, i);
+    const std::filesystem::path journal = InDataFolder(suffix, kJournalTail);
+    try {
+      FinishJournal(journal, suffix);
+    } catch (const IoError& e) {
+      // Every stop over an interrupted commit names its journal.
+      if (std::string_view(e.what()).find(journal.native()) != std::string_view::npos) throw;
+      throw IoError(e, "（中断したコミット " + journal.string() +
+                           " の続き。原因を取り除けば次の処理が始まる前に済ませます）");
+    }
+    SweepIfEnded(suffix);
+  }
+  return !names.journals.empty();
+}
+
+}  // namespace staging
+
+using namespace staging;
+
+bool CompleteInterruptedCommits() {
+  bool finished = false;
+  if (LookAtDataFolder().journal) {
+    const DataFolderCommit alone;
+    finished = FinishInterruptedCommits();
+  }
+  SweepEndedOwners();
+  return finished;
+}
+
+}  // namespace meridax

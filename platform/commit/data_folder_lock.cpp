@@ -1,0 +1,397 @@
+#include "platform/commit/data_folder_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "platform/commit/commit_internal.h"
+#include "platform/files/drive.h"
+#include "platform/files/io_error.h"
+
+namespace meridax {
+
+using namespace staging;
+
+namespace {
+
+// clang-format off
+// The locks of the commit mechanism, and the one order they are taken in (COMMIT_PROTOCOL.md,
+// "Locks"), each a flock(2):
+//
+//   lock                  taken by                           how                while
+//   1 COMMIT<s>.owner     its StagedFiles                    alone, made held   it has temporaries
+//   2 COMMIT<s>.wait      a commit (TakeAlone)               alone, made held   it waits for readers
+//   3 the data folder     readers (TakeShared)               shared             they read
+//                         a commit (DataFolderCommit),       alone              journal written to
+//                         finishing journals (TakeShared)                       journal removed
+//
+// A process takes them only in that order, and waits for 3 holding nothing of 3: a reader
+// that must wait lets go first; a commit inside a reading lets go of its shared hold before
+// it waits to hold alone; alone -> shared (BackToShared) never waits. Other programs' records
+// and marks are only tried (LOCK_NB). A reader waits behind another program's mark holding
+// nothing, and only while the mark's holder waits for the folder (WaitBehind), so the waits
+// form no cycle and a mark that nobody waits with holds up no reader for long.
+//
+// This process's hold of 3, and the function that makes each change:
+//
+//   kNone  -> kShared  TakeShared     (DataFolderReading, a pause's End)
+//   kNone  -> kAlone   TakeAlone      (DataFolderCommit; TakeShared on finding a journal)
+//   kAlone -> kShared  BackToShared   (a commit ends inside a reading; journals finished)
+//   any    -> kNone    Release        (readings and commits end, a pause, a wait behind a mark)
+//
+// Writing, finishing or removing a journal and exchanging targets need kAlone
+// (RequireHeldAlone): invariants 1 and 3.
+// clang-format on
+enum class Hold : char { kNone, kShared, kAlone };
+
+struct Holds {
+  Fd fd;  // the data folder, open while any hold of this process lasts
+  Hold hold = Hold::kNone;
+  int readers = 0;
+  int commits = 0;
+  bool paused = false;
+  StepHost* host = nullptr;  // the innermost reading's
+  std::function<void(std::string_view)> notice;
+  // Marks that stood held while the folder stood free: nobody waits with them for the folder.
+  std::unordered_set<std::string> idleMarks;
+};
+
+Holds& TheHolds() {
+  static Holds holds;
+  return holds;
+}
+
+// The mark of a commit waiting for the readers to go, held while it waits; readers that come
+// meanwhile wait behind it. No mark where none can be made: the commit still waits.
+class CommitWaitMark {
+ public:
+  CommitWaitMark() {
+    try {
+      path_ = InDataFolder(NextSuffix(), kWaitTail);
+      fd_ = CreateHeldFile(path_, std::string(kWaitHeader) + "\n");
+    } catch (const IoError&) {
+      // A read-only folder, a full disk: the commit waits unmarked.
+    }
+  }
+  ~CommitWaitMark() {
+    if (fd_) ::unlink(path_.c_str());
+  }
+  CommitWaitMark(const CommitWaitMark&) = delete;
+  CommitWaitMark& operator=(const CommitWaitMark&) = delete;
+
+ private:
+  std::filesystem::path path_;
+  Fd fd_;
+};
+
+void Say(std::string_view text) {
+  Holds& h = TheHolds();
+  if (h.host) {
+    h.host->ShowWait(text);
+  } else if (h.notice) {
+    h.notice(text);
+  }
+}
+
+// The wait said last is over: the step's own status shows again.
+void SayOver() {
+  if (StepHost* host = TheHolds().host) host->WaitOver();
+}
+
+void OpenFolder() {
+  Holds& h = TheHolds();
+  if (h.fd) return;
+  // A missing folder holds nothing: the step that needs it fails on it by itself. One that
+  // cannot be opened could not be held, nor its half-done commits seen: the step stops.
+  h.fd = Fd(::open(DataPath().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!h.fd && errno != ENOENT && errno != ENOTDIR) {
+    throw IoError("フォルダを読めません", DataPath(), errno);
+  }
+}
+
+void CloseFolder() {
+  Holds& h = TheHolds();
+  h.fd.Reset();
+  h.hold = Hold::kNone;
+}
+
+// A moment of a wait, the window repainting meanwhile.
+void WaitAMoment() {
+  Holds& h = TheHolds();
+  if (h.host) h.host->ProcessEvents();
+  const timespec pause{0, 10'000'000};
+  ::nanosleep(&pause, nullptr);
+}
+
+// Takes the folder shared or alone, waiting while another program holds it against that;
+// `before` runs once before the first wait. A lock that cannot be taken at all (a file system
+// without them) stops the step: without it nothing keeps a reader from another program's
+// half-done commit.
+template <typename Before>
+void Take(int operation, std::string_view waiting, Before&& before) {
+  Holds& h = TheHolds();
+  bool said = false;
+  for (;;) {
+    if (Retried([&] { return ::flock(h.fd.get(), operation | LOCK_NB); }) == 0) {
+      h.hold = operation == LOCK_EX ? Hold::kAlone : Hold::kShared;
+      if (said) SayOver();
+      return;
+    }
+    if (errno != EWOULDBLOCK) throw IoError("ロックできません", DataPath(), errno);
+    if (!said) {
+      said = true;
+      before();
+      Say(waiting);
+    }
+    WaitAMoment();
+  }
+}
+
+void Release() {
+  Holds& h = TheHolds();
+  if (h.fd) ::flock(h.fd.get(), LOCK_UN);
+  h.hold = Hold::kNone;
+}
+
+// Holds the folder alone. A commit that has to wait for readers marks that it waits, so that
+// readers who come after it wait behind it instead of keeping it waiting for ever.
+void TakeAlone() {
+  Holds& h = TheHolds();
+  if (!h.fd) {
+    h.hold = Hold::kAlone;  // no folder: nobody else holds it either
+    return;
+  }
+  PassCommitPoint(CommitPoint::kHoldFolder, 1);
+  std::optional<CommitWaitMark> mark;
+  Take(LOCK_EX, kWaitingForReaders, [&] { mark.emplace(); });
+}
+
+// Whether nobody holds the folder at all, asked of a process that holds nothing of it.
+bool FolderFree() {
+  Holds& h = TheHolds();
+  if (Retried([&] { return ::flock(h.fd.get(), LOCK_EX | LOCK_NB); }) != 0) return false;
+  ::flock(h.fd.get(), LOCK_UN);
+  return true;
+}
+
+// How long a mark may stand held while nobody holds the folder before a reader takes it for
+// one nobody waits with. Its commit, were it waiting, would have taken the folder within a
+// moment (10 ms) of its being free: a real commit keeps its place before later readers.
+constexpr std::chrono::milliseconds kIdleMarkGrace{1000};
+
+// Waits, holding nothing, until no commit that marked its wait waits any more. A mark's holder
+// waits only for the folder: a mark still held once the folder has stood free for a while is
+// not a commit waiting for the readers (another program holds such a file, or its commit is
+// stopped): this process no longer waits behind it, and reads.
+void WaitBehind(const std::vector<std::filesystem::path>& marks) {
+  Holds& h = TheHolds();
+  Say(kWaitingForCommit);
+  for (const auto& mark : marks) {
+    std::optional<std::chrono::steady_clock::time_point> freeSince;
+    while (CommitWaitMarkHeld(mark)) {
+      if (!FolderFree()) {
+        freeSince.reset();
+      } else if (!freeSince) {
+        freeSince = std::chrono::steady_clock::now();
+      } else if (std::chrono::steady_clock::now() - *freeSince >= kIdleMarkGrace) {
+        h.idleMarks.insert(mark.native());
+        break;
+      }
+      WaitAMoment();
+    }
+  }
+  SayOver();
+}
+
+void BackToShared();
+
+// Holds the folder together with other readers once no commit is under way, none waits for
+// the readers, and no interrupted commit's journal stands: such a journal is finished first,
+// holding the folder alone (Interrupted -> Quiet, invariant 2). Never waits while holding the
+// folder.
+void TakeShared() {
+  Holds& h = TheHolds();
+  if (!h.fd) return;
+  for (;;) {
+    PassCommitPoint(CommitPoint::kHoldFolder, 0);
+    Take(LOCK_SH, kWaitingForCommit, [] {});
+    DataFolderLook look;
+    try {
+      look = LookAtDataFolder();
+    } catch (...) {
+      Release();
+      throw;
+    }
+    if (look.journal) {
+      Release();
+      TakeAlone();
+      try {
+        FinishInterruptedCommits();
+      } catch (...) {
+        Release();
+        throw;
+      }
+      BackToShared();
+      return;
+    }
+    std::erase_if(look.waitingCommits, [&](const std::filesystem::path& mark) {
+      return h.idleMarks.contains(mark.native());
+    });
+    if (look.waitingCommits.empty()) return;
+    Release();
+    WaitBehind(look.waitingCommits);
+  }
+}
+
+// From holding the folder alone to holding it with the readers, without letting go: nobody
+// else holds it, so the change never waits, and nothing can come between.
+void BackToShared() {
+  Holds& h = TheHolds();
+  if (!h.fd) {
+    h.hold = Hold::kNone;
+    return;
+  }
+  if (Retried([&] { return ::flock(h.fd.get(), LOCK_SH | LOCK_NB); }) == 0) {
+    h.hold = Hold::kShared;
+    return;
+  }
+  // A file system whose change is not in place lets go first: taken again the ordinary way.
+  Release();
+  TakeShared();
+}
+
+}  // namespace
+
+DataFolderReading::DataFolderReading(StepHost* host) : previousHost_(TheHolds().host) {
+  Holds& h = TheHolds();
+  if (host) h.host = host;
+  if (h.readers > 0 || h.commits > 0) {
+    ++h.readers;
+    return;
+  }
+  try {
+    OpenFolder();
+    TakeShared();
+  } catch (...) {
+    CloseFolder();
+    h.host = previousHost_;
+    throw;
+  }
+  ++h.readers;
+}
+
+DataFolderReading::~DataFolderReading() {
+  Holds& h = TheHolds();
+  h.host = previousHost_;
+  if (--h.readers == 0 && h.commits == 0) CloseFolder();
+}
+
+DataFolderWaitsShownIn::DataFolderWaitsShownIn(StepHost& host) : previousHost_(TheHolds().host) {
+  TheHolds().host = &host;
+}
+
+DataFolderWaitsShownIn::~DataFolderWaitsShownIn() {
+  TheHolds().host = previousHost_;
+}
+
+DataFolderCommit::DataFolderCommit() {
+  Holds& h = TheHolds();
+  if (h.commits > 0) {
+    ++h.commits;
+    return;
+  }
+  OpenFolder();
+  // This process's reading hold goes first, whatever the kernel does with a conversion: two
+  // programs that each wait to turn their hold into a commit's would wait for ever.
+  if (h.readers > 0 && !h.paused) Release();
+  try {
+    TakeAlone();
+  } catch (...) {
+    if (h.readers == 0) CloseFolder();
+    throw;
+  }
+  ++h.commits;
+  held_ = true;
+}
+
+DataFolderCommit::~DataFolderCommit() {
+  Holds& h = TheHolds();
+  if (--h.commits > 0 || !held_) return;
+  if (h.readers > 0 && !h.paused) {
+    try {
+      BackToShared();  // the step reads on after its commit
+    } catch (const IoError&) {
+      // The lock was taken a moment ago: the step ends soon without its reading hold.
+      Release();
+    }
+  } else if (h.readers == 0) {
+    CloseFolder();
+  } else {
+    Release();
+  }
+}
+
+DataFolderReadingPause::DataFolderReadingPause() {
+  Holds& h = TheHolds();
+  if (h.readers == 0 || h.commits > 0 || h.paused || !h.fd) return;
+  Release();
+  paused_ = h.paused = true;
+}
+
+void DataFolderReadingPause::End() {
+  if (!paused_) return;
+  paused_ = false;
+  Holds& h = TheHolds();
+  h.paused = false;
+  TakeShared();
+}
+
+DataFolderReadingPause::~DataFolderReadingPause() {
+  try {
+    End();
+  } catch (const IoError&) {
+    // Only where End() was not called: the step is on its way out already.
+  }
+}
+
+void SetDataFolderWaitNotice(std::function<void(std::string_view text)> notice) {
+  TheHolds().notice = std::move(notice);
+}
+
+namespace staging {
+
+int DataFolderDescriptor() {
+  return TheHolds().fd.get();
+}
+
+void RequireHeldAlone(const char* what) {
+  if (TheHolds().hold == Hold::kAlone) return;
+  std::fprintf(stderr, "meridax: %s without holding the data folder alone\n", what);
+  std::abort();
+}
+
+bool CommitWaitMarkHeld(const std::filesystem::path& mark) {
+  const Fd fd = OpenRegular(mark, O_RDONLY, kLargestRecord, nullptr);
+  if (!fd) return false;
+  const int taken = Retried([&] { return ::flock(fd.get(), LOCK_SH | LOCK_NB); });
+  const bool held = taken != 0 && errno == EWOULDBLOCK;
+  // A mark nobody holds is an ended program's: it goes. One made the old way is held a
+  // moment after it is named; should it go in between, its commit waits unmarked.
+  if (taken == 0) ::unlink(mark.c_str());
+  return held;
+}
+
+}  // namespace staging
+}  // namespace meridax
