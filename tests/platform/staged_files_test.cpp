@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -541,6 +543,80 @@ TEST(DataFolderLockTest, ACommitWaitsForReadersButNotForADialog) {
   EXPECT_TRUE(notices.empty());
   EXPECT_EQ(dialog.Wait(), 0);
   SetDataFolderWaitNotice({});
+}
+
+// A reading opened while a dialog has paused the step's hold (a step run from the dialog's
+// event loop) holds the folder until it ends, and the dialog then holds nothing again.
+TEST(DataFolderLockTest, AReadingOpenedDuringADialogHoldsTheFolder) {
+  const FiveTargets t;
+  testing::ChildProcess dialog([&](testing::ChildProcess& self) {
+    const DataFolderReading reading;
+    const DataFolderReadingPause pause;
+    {
+      const DataFolderReading during;
+      const auto before = t.TargetBytes();
+      self.Pause();
+      if (t.TargetBytes() != before) throw std::runtime_error("mixed");
+    }
+    self.Pause();
+  });
+  ASSERT_TRUE(dialog.WaitUntilPaused());
+  std::vector<std::string> notices;
+  SetDataFolderWaitNotice([&](std::string_view text) { notices.emplace_back(text); });
+  std::thread later([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    dialog.Go();
+  });
+  t.StageAndCommit();
+  later.join();
+  SetDataFolderWaitNotice({});
+  EXPECT_EQ(notices, (std::vector<std::string>{std::string(kWaitingForReaders)}));
+  ASSERT_TRUE(dialog.WaitUntilPaused());
+  testing::ChildProcess committer([&](testing::ChildProcess&) {
+    ::alarm(10);  // a commit that waits for the dialog ends the child, failing the test
+    bool waited = false;
+    SetDataFolderWaitNotice([&](std::string_view) { waited = true; });
+    t.StageAndCommit();
+    if (waited) throw std::runtime_error("waited for the dialog");
+  });
+  EXPECT_EQ(committer.Wait(), 0);
+  dialog.Go();
+  EXPECT_EQ(dialog.Wait(), 0);
+}
+
+// A commit's end that cannot take the step's reading hold back (where the lock cannot be
+// turned shared, as on some network file systems) fails the step, whether it ends, reads or
+// commits next: it never ends well on reads made without its hold.
+TEST(DataFolderLockTest, AStepWhoseCommitCannotTakeItsHoldBackFails) {
+  struct Case {
+    const char* what;
+    std::function<void(const FiveTargets&)> next;
+  };
+  const std::vector<Case> cases = {
+      {"ends", [](const FiveTargets&) {}},
+      {"reads", [](const FiveTargets&) { const DataFolderReading more; }},
+      {"commits", [](const FiveTargets& t) { t.StageAndCommit(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const FiveTargets t;
+    const auto statusFile = t.drive().root() / "status";
+    testing::ChildProcess step([&](testing::ChildProcess&) {
+      RecordingHost host;
+      RunStep(host, "書く", [&] {
+        testing::FailSystemCall(SYS_flock, 1, LOCK_SH | LOCK_NB, ENOLCK);
+        t.StageAndCommit();
+        c.next(t);
+        return std::string("done");
+      });
+      WriteFile(statusFile, host.Status());
+    });
+    ASSERT_EQ(step.Wait(), 0);
+    const std::string status = ReadFile(statusFile);
+    EXPECT_EQ(status.rfind("書く エラー: ロックできません " + t.drive().data().string(), 0), 0u)
+        << status;
+    EXPECT_EQ(t.Bytes(), FiveTargets::New());  // the commit made is whole, the next one none
+  }
 }
 
 // A committer paused in its commit while the test starts another program's reader or commit
