@@ -584,18 +584,20 @@ TEST(DataFolderLockTest, AReadingOpenedDuringADialogHoldsTheFolder) {
   EXPECT_EQ(dialog.Wait(), 0);
 }
 
-// A commit's end that cannot take the step's reading hold back (where the lock cannot be
-// turned shared, as on some network file systems) fails the step, whether it ends, reads or
-// commits next: it never ends well on reads made without its hold.
+// A reading's hold that a commit lets go and cannot take back (where the lock cannot be turned
+// shared, as on some network file systems, or not taken alone) fails the step, whether it then
+// ends, reads or commits: it never ends well on reads made without its hold.
 TEST(DataFolderLockTest, AStepWhoseCommitCannotTakeItsHoldBackFails) {
   struct Case {
     const char* what;
+    std::uint32_t refused;  // the lock operation that fails from the commit on
     std::function<void(const FiveTargets&)> next;
   };
   const std::vector<Case> cases = {
-      {"ends", [](const FiveTargets&) {}},
-      {"reads", [](const FiveTargets&) { const DataFolderReading more; }},
-      {"commits", [](const FiveTargets& t) { t.StageAndCommit(); }},
+      {"ends", LOCK_SH | LOCK_NB, [](const FiveTargets&) {}},
+      {"reads", LOCK_SH | LOCK_NB, [](const FiveTargets&) { const DataFolderReading more; }},
+      {"commits", LOCK_SH | LOCK_NB, [](const FiveTargets& t) { t.StageAndCommit(); }},
+      {"goes on past its commit's failure", LOCK_EX | LOCK_NB, [](const FiveTargets&) {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -604,8 +606,13 @@ TEST(DataFolderLockTest, AStepWhoseCommitCannotTakeItsHoldBackFails) {
     testing::ChildProcess step([&](testing::ChildProcess&) {
       RecordingHost host;
       RunStep(host, "書く", [&] {
-        testing::FailSystemCall(SYS_flock, 1, LOCK_SH | LOCK_NB, ENOLCK);
-        t.StageAndCommit();
+        StagedFiles staged;
+        t.Stage(staged);
+        testing::FailSystemCall(SYS_flock, 1, c.refused, ENOLCK);
+        try {
+          staged.Commit();
+        } catch (const IoError&) {
+        }
         c.next(t);
         return std::string("done");
       });
@@ -615,7 +622,8 @@ TEST(DataFolderLockTest, AStepWhoseCommitCannotTakeItsHoldBackFails) {
     const std::string status = ReadFile(statusFile);
     EXPECT_EQ(status.rfind("書く エラー: ロックできません " + t.drive().data().string(), 0), 0u)
         << status;
-    EXPECT_EQ(t.Bytes(), FiveTargets::New());  // the commit made is whole, the next one none
+    // Each commit whole or none, the one after the loss none.
+    EXPECT_EQ(t.Bytes(), c.refused & LOCK_EX ? FiveTargets::Old() : FiveTargets::New());
   }
 }
 
