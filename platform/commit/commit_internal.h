@@ -1,8 +1,9 @@
 #pragma once
 
 // What only the commit mechanism's own files share (staged_files.cpp, commit_names.cpp,
-// commit_files.cpp, commit_recovery.cpp, data_folder_lock.cpp); outside them, only their tests
-// include it. How the mechanism works is in platform/commit/COMMIT_PROTOCOL.md.
+// commit_files.cpp, commit_recovery.cpp, data_folder_hold.cpp, data_folder_lock.cpp); outside
+// them, only their tests include it. How the mechanism works is in
+// platform/commit/COMMIT_PROTOCOL.md.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -247,6 +249,37 @@ class FileSystems {
   std::vector<Held> held_;
 };
 
+// ---- This process's hold of the data folder (data_folder_hold.cpp) ----
+
+enum class Hold : char { kNone, kShared, kAlone };
+
+// What this process holds of the data folder. Only data_folder_lock.cpp changes it, and checks
+// it after each change (CheckHold); its legal combinations are listed in data_folder_hold.cpp.
+struct FolderHold {
+  Fd fd;  // the data folder, open while any hold of this process lasts
+  Hold hold = Hold::kNone;
+  int readers = 0;      // readings open (DataFolderReading), nested ones counted
+  int commits = 0;      // commits open (DataFolderCommit), nested ones counted
+  bool paused = false;  // the readings' hold let go while a dialog waits for the operator
+  // Why the readings' hold, let go, could not be taken back: said by the next reading or
+  // commit, and by the reading's end, so that the step does not end well on unheld reads.
+  std::exception_ptr lost;
+};
+
+FolderHold& TheHold();
+
+// Stops the program (abort) where the hold, after `change`, is not one of its legal
+// combinations: a fault of the program, which no file or other program can cause.
+void CheckHold(const char* change);
+
+// The data folder as this process holds it, for a commit's syncs; -1 when it holds none.
+int DataFolderDescriptor();
+
+// Stops the program (abort) where it would write, finish or remove a journal, or exchange a
+// target, without holding the data folder alone (invariants 1 and 3). `what` says what was
+// about to be done.
+void RequireHeldAlone(const char* what);
+
 // ---- Recovery and sweep (commit_recovery.cpp) ----
 
 // Removes what ended owners left outside any commit, and the marks of ended waits.
@@ -265,16 +298,6 @@ DataFolderLook LookAtDataFolder();
 // Holding the data folder alone: finishes every journal that stands. Says whether there was
 // one.
 bool FinishInterruptedCommits();
-
-// ---- The data folder's holds and the wait mark (data_folder_lock.cpp) ----
-
-// The data folder as this process holds it, for a commit's syncs; -1 when it holds none.
-int DataFolderDescriptor();
-
-// Stops the program (abort) where it would write, finish or remove a journal, or exchange a
-// target, without holding the data folder alone (invariants 1 and 3): a fault of the program,
-// which no file or other program can cause. `what` says what was about to be done.
-void RequireHeldAlone(const char* what);
 
 // Whether the program that made `mark` still waits with it.
 bool CommitWaitMarkHeld(const std::filesystem::path& mark);

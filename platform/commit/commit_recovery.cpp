@@ -10,8 +10,6 @@
 
 #include "platform/commit/commit_confinement.h"
 #include "platform/commit/commit_internal.h"
-#include "platform/commit/data_folder_lock.h"
-#include "platform/commit/staged_files.h"
 #include "platform/files/drive.h"
 
 namespace meridax {
@@ -310,6 +308,17 @@ void SweepEndedOwners() {
   for (const auto& mark : names.marks) CommitWaitMarkHeld(mark);
 }
 
+bool CommitWaitMarkHeld(const std::filesystem::path& mark) {
+  const Fd fd = OpenRegular(mark, O_RDONLY, kLargestRecord, nullptr);
+  if (!fd) return false;
+  const int taken = Retried([&] { return ::flock(fd.get(), LOCK_SH | LOCK_NB); });
+  const bool held = taken != 0 && errno == EWOULDBLOCK;
+  // A mark nobody holds is an ended program's: it goes. One made the old way is held a
+  // moment after it is named; should it go in between, its commit waits unmarked.
+  if (taken == 0) ::unlink(mark.c_str());
+  return held;
+}
+
 DataFolderLook LookAtDataFolder() {
   DataFolderNames names = NamesOfOurs();
   DataFolderLook look;
@@ -341,17 +350,4 @@ bool FinishInterruptedCommits() {
 }
 
 }  // namespace staging
-
-using namespace staging;
-
-bool CompleteInterruptedCommits() {
-  bool finished = false;
-  if (LookAtDataFolder().journal) {
-    const DataFolderCommit alone;
-    finished = FinishInterruptedCommits();
-  }
-  SweepEndedOwners();
-  return finished;
-}
-
 }  // namespace meridax

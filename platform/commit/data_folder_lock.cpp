@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "platform/commit/commit_internal.h"
+#include "platform/commit/staged_files.h"
 #include "platform/files/drive.h"
 #include "platform/files/io_error.h"
 
@@ -44,33 +46,47 @@ namespace {
 // nothing, and only while the mark's holder waits for the folder (WaitBehind), so the waits
 // form no cycle and a mark that nobody waits with holds up no reader for long.
 //
-// This process's hold of 3, and the function that makes each change:
+// This process's hold of 3 (TheHold), and the function that makes each change:
 //
 //   kNone  -> kShared  TakeShared     (DataFolderReading, a pause's End)
 //   kNone  -> kAlone   TakeAlone      (DataFolderCommit; TakeShared on finding a journal)
 //   kAlone -> kShared  BackToShared   (a commit ends inside a reading; journals finished)
 //   any    -> kNone    Release        (readings and commits end, a pause, a wait behind a mark)
 //
-// Writing, finishing or removing a journal and exchanging targets need kAlone
-// (RequireHeldAlone): invariants 1 and 3.
+// Each public change ends with the hold in one of its legal combinations (data_folder_hold.cpp)
+// or stops the program. Writing, finishing or removing a journal and exchanging targets need
+// kAlone (RequireHeldAlone): invariants 1 and 3. A reading's hold let go for a commit or a
+// pause that cannot be taken back is lost: the step reads on without it only to say so.
 // clang-format on
-enum class Hold : char { kNone, kShared, kAlone };
 
-struct Holds {
-  Fd fd;  // the data folder, open while any hold of this process lasts
-  Hold hold = Hold::kNone;
-  int readers = 0;
-  int commits = 0;
-  bool paused = false;
-  StepHost* host = nullptr;  // the innermost reading's
+// How this process says its waits.
+struct Waits {
+  WaitDisplay* display = nullptr;  // the innermost reading's
   std::function<void(std::string_view)> notice;
   // Marks that stood held while the folder stood free: nobody waits with them for the folder.
   std::unordered_set<std::string> idleMarks;
 };
 
-Holds& TheHolds() {
-  static Holds holds;
-  return holds;
+Waits& TheWaits() {
+  static Waits waits;
+  return waits;
+}
+
+// Checks the hold once a public change of it ends, whether it ends well or throws.
+class HoldChange {
+ public:
+  explicit HoldChange(const char* what) : what_(what) {}
+  ~HoldChange() { CheckHold(what_); }
+  HoldChange(const HoldChange&) = delete;
+  HoldChange& operator=(const HoldChange&) = delete;
+
+ private:
+  const char* what_;
+};
+
+// Where the readings lost their hold, whoever needs it next throws why.
+void ThrowIfLost() {
+  if (const std::exception_ptr lost = TheHold().lost) std::rethrow_exception(lost);
 }
 
 // The mark of a commit waiting for the readers to go, held while it waits; readers that come
@@ -97,21 +113,21 @@ class CommitWaitMark {
 };
 
 void Say(std::string_view text) {
-  Holds& h = TheHolds();
-  if (h.host) {
-    h.host->ShowWait(text);
-  } else if (h.notice) {
-    h.notice(text);
+  Waits& w = TheWaits();
+  if (w.display) {
+    w.display->ShowWait(text);
+  } else if (w.notice) {
+    w.notice(text);
   }
 }
 
 // The wait said last is over: the step's own status shows again.
 void SayOver() {
-  if (StepHost* host = TheHolds().host) host->WaitOver();
+  if (WaitDisplay* display = TheWaits().display) display->WaitOver();
 }
 
 void OpenFolder() {
-  Holds& h = TheHolds();
+  FolderHold& h = TheHold();
   if (h.fd) return;
   // A missing folder holds nothing: the step that needs it fails on it by itself. One that
   // cannot be opened could not be held, nor its half-done commits seen: the step stops.
@@ -122,15 +138,15 @@ void OpenFolder() {
 }
 
 void CloseFolder() {
-  Holds& h = TheHolds();
+  FolderHold& h = TheHold();
   h.fd.Reset();
   h.hold = Hold::kNone;
+  h.lost = nullptr;
 }
 
 // A moment of a wait, the window repainting meanwhile.
 void WaitAMoment() {
-  Holds& h = TheHolds();
-  if (h.host) h.host->ProcessEvents();
+  if (WaitDisplay* display = TheWaits().display) display->ProcessEvents();
   const timespec pause{0, 10'000'000};
   ::nanosleep(&pause, nullptr);
 }
@@ -141,7 +157,7 @@ void WaitAMoment() {
 // half-done commit.
 template <typename Before>
 void Take(int operation, std::string_view waiting, Before&& before) {
-  Holds& h = TheHolds();
+  FolderHold& h = TheHold();
   bool said = false;
   for (;;) {
     if (Retried([&] { return ::flock(h.fd.get(), operation | LOCK_NB); }) == 0) {
@@ -160,7 +176,7 @@ void Take(int operation, std::string_view waiting, Before&& before) {
 }
 
 void Release() {
-  Holds& h = TheHolds();
+  FolderHold& h = TheHold();
   if (h.fd) ::flock(h.fd.get(), LOCK_UN);
   h.hold = Hold::kNone;
 }
@@ -168,7 +184,7 @@ void Release() {
 // Holds the folder alone. A commit that has to wait for readers marks that it waits, so that
 // readers who come after it wait behind it instead of keeping it waiting for ever.
 void TakeAlone() {
-  Holds& h = TheHolds();
+  FolderHold& h = TheHold();
   if (!h.fd) {
     h.hold = Hold::kAlone;  // no folder: nobody else holds it either
     return;
@@ -180,7 +196,7 @@ void TakeAlone() {
 
 // Whether nobody holds the folder at all, asked of a process that holds nothing of it.
 bool FolderFree() {
-  Holds& h = TheHolds();
+  FolderHold& h = TheHold();
   if (Retried([&] { return ::flock(h.fd.get(), LOCK_EX | LOCK_NB); }) != 0) return false;
   ::flock(h.fd.get(), LOCK_UN);
   return true;
@@ -196,7 +212,7 @@ constexpr std::chrono::milliseconds kIdleMarkGrace{1000};
 // not a commit waiting for the readers (another program holds such a file, or its commit is
 // stopped): this process no longer waits behind it, and reads.
 void WaitBehind(const std::vector<std::filesystem::path>& marks) {
-  Holds& h = TheHolds();
+  Waits& w = TheWaits();
   Say(kWaitingForCommit);
   for (const auto& mark : marks) {
     std::optional<std::chrono::steady_clock::time_point> freeSince;
@@ -206,7 +222,7 @@ void WaitBehind(const std::vector<std::filesystem::path>& marks) {
       } else if (!freeSince) {
         freeSince = std::chrono::steady_clock::now();
       } else if (std::chrono::steady_clock::now() - *freeSince >= kIdleMarkGrace) {
-        h.idleMarks.insert(mark.native());
+        w.idleMarks.insert(mark.native());
         break;
       }
       WaitAMoment();
@@ -222,8 +238,11 @@ void BackToShared();
 // holding the folder alone (Interrupted -> Quiet, invariant 2). Never waits while holding the
 // folder.
 void TakeShared() {
-  Holds& h = TheHolds();
-  if (!h.fd) return;
+  FolderHold& h = TheHold();
+  if (!h.fd) {
+    h.hold = Hold::kShared;  // no folder: nobody else holds it either
+    return;
+  }
   for (;;) {
     PassCommitPoint(CommitPoint::kHoldFolder, 0);
     Take(LOCK_SH, kWaitingForCommit, [] {});
@@ -247,7 +266,7 @@ void TakeShared() {
       return;
     }
     std::erase_if(look.waitingCommits, [&](const std::filesystem::path& mark) {
-      return h.idleMarks.contains(mark.native());
+      return TheWaits().idleMarks.contains(mark.native());
     });
     if (look.waitingCommits.empty()) return;
     Release();
@@ -258,9 +277,9 @@ void TakeShared() {
 // From holding the folder alone to holding it with the readers, without letting go: nobody
 // else holds it, so the change never waits, and nothing can come between.
 void BackToShared() {
-  Holds& h = TheHolds();
+  FolderHold& h = TheHold();
   if (!h.fd) {
-    h.hold = Hold::kNone;
+    h.hold = Hold::kShared;
     return;
   }
   if (Retried([&] { return ::flock(h.fd.get(), LOCK_SH | LOCK_NB); }) == 0) {
@@ -274,40 +293,74 @@ void BackToShared() {
 
 }  // namespace
 
-DataFolderReading::DataFolderReading(StepHost* host) : previousHost_(TheHolds().host) {
-  Holds& h = TheHolds();
-  if (host) h.host = host;
-  if (h.readers > 0 || h.commits > 0) {
-    ++h.readers;
-    return;
-  }
-  try {
-    OpenFolder();
-    TakeShared();
-  } catch (...) {
-    CloseFolder();
-    h.host = previousHost_;
-    throw;
+DataFolderReading::DataFolderReading(WaitDisplay* display) : previousDisplay_(TheWaits().display) {
+  const HoldChange change("a reading begins");
+  FolderHold& h = TheHold();
+  ThrowIfLost();
+  if (display) TheWaits().display = display;
+  if (h.paused && h.commits == 0) {
+    // Opened while a dialog waits: it reads holding the folder, as any reading does.
+    try {
+      TakeShared();
+    } catch (...) {
+      TheWaits().display = previousDisplay_;
+      throw;
+    }
+    h.paused = false;
+    resumed_ = true;
+  } else if (h.readers == 0 && h.commits == 0) {
+    try {
+      OpenFolder();
+      TakeShared();
+    } catch (...) {
+      CloseFolder();
+      TheWaits().display = previousDisplay_;
+      throw;
+    }
   }
   ++h.readers;
 }
 
-DataFolderReading::~DataFolderReading() {
-  Holds& h = TheHolds();
-  h.host = previousHost_;
-  if (--h.readers == 0 && h.commits == 0) CloseFolder();
+void DataFolderReading::Close() {
+  const HoldChange change("a reading ends");
+  FolderHold& h = TheHold();
+  TheWaits().display = previousDisplay_;
+  --h.readers;
+  if (resumed_) {
+    // The dialog that paused the readings still waits: they hold nothing again.
+    if (h.commits == 0) Release();
+    h.paused = true;
+  } else if (h.readers == 0 && h.commits == 0) {
+    CloseFolder();
+  }
 }
 
-DataFolderWaitsShownIn::DataFolderWaitsShownIn(StepHost& host) : previousHost_(TheHolds().host) {
-  TheHolds().host = &host;
+void DataFolderReading::End() {
+  if (ended_) return;
+  ended_ = true;
+  const std::exception_ptr lost = TheHold().lost;
+  Close();
+  if (lost) std::rethrow_exception(lost);
+}
+
+DataFolderReading::~DataFolderReading() {
+  if (!ended_) Close();
+}
+
+DataFolderWaitsShownIn::DataFolderWaitsShownIn(WaitDisplay& display)
+    : previousDisplay_(TheWaits().display) {
+  TheWaits().display = &display;
 }
 
 DataFolderWaitsShownIn::~DataFolderWaitsShownIn() {
-  TheHolds().host = previousHost_;
+  TheWaits().display = previousDisplay_;
 }
 
 DataFolderCommit::DataFolderCommit() {
-  Holds& h = TheHolds();
+  const HoldChange change("a commit begins");
+  FolderHold& h = TheHold();
+  // A step that read without its hold commits nothing made from those reads.
+  ThrowIfLost();
   if (h.commits > 0) {
     ++h.commits;
     return;
@@ -315,11 +368,16 @@ DataFolderCommit::DataFolderCommit() {
   OpenFolder();
   // This process's reading hold goes first, whatever the kernel does with a conversion: two
   // programs that each wait to turn their hold into a commit's would wait for ever.
-  if (h.readers > 0 && !h.paused) Release();
+  const bool reading = h.readers > 0 && !h.paused;
+  if (reading) Release();
   try {
     TakeAlone();
   } catch (...) {
-    if (h.readers == 0) CloseFolder();
+    if (h.readers == 0) {
+      CloseFolder();
+    } else if (reading) {
+      h.lost = std::current_exception();
+    }
     throw;
   }
   ++h.commits;
@@ -327,25 +385,29 @@ DataFolderCommit::DataFolderCommit() {
 }
 
 DataFolderCommit::~DataFolderCommit() {
-  Holds& h = TheHolds();
+  const HoldChange change("a commit ends");
+  FolderHold& h = TheHold();
   if (--h.commits > 0 || !held_) return;
-  if (h.readers > 0 && !h.paused) {
+  if (h.readers == 0) {
+    CloseFolder();
+  } else if (h.paused) {
+    Release();
+  } else {
     try {
       BackToShared();  // the step reads on after its commit
-    } catch (const IoError&) {
-      // The lock was taken a moment ago: the step ends soon without its reading hold.
+    } catch (...) {
+      // Nothing can be thrown from here: the step's next reading or commit, or its reading's
+      // end, says why, and the step ends failed.
       Release();
+      h.lost = std::current_exception();
     }
-  } else if (h.readers == 0) {
-    CloseFolder();
-  } else {
-    Release();
   }
 }
 
 DataFolderReadingPause::DataFolderReadingPause() {
-  Holds& h = TheHolds();
-  if (h.readers == 0 || h.commits > 0 || h.paused || !h.fd) return;
+  const HoldChange change("a pause begins");
+  FolderHold& h = TheHold();
+  if (h.readers == 0 || h.commits > 0 || h.paused || h.lost || !h.fd) return;
   Release();
   paused_ = h.paused = true;
 }
@@ -353,45 +415,38 @@ DataFolderReadingPause::DataFolderReadingPause() {
 void DataFolderReadingPause::End() {
   if (!paused_) return;
   paused_ = false;
-  Holds& h = TheHolds();
+  const HoldChange change("a pause ends");
+  FolderHold& h = TheHold();
   h.paused = false;
-  TakeShared();
+  ThrowIfLost();
+  try {
+    TakeShared();
+  } catch (...) {
+    h.lost = std::current_exception();
+    throw;
+  }
 }
 
 DataFolderReadingPause::~DataFolderReadingPause() {
   try {
     End();
-  } catch (const IoError&) {
+  } catch (...) {
     // Only where End() was not called: the step is on its way out already.
   }
 }
 
 void SetDataFolderWaitNotice(std::function<void(std::string_view text)> notice) {
-  TheHolds().notice = std::move(notice);
+  TheWaits().notice = std::move(notice);
 }
 
-namespace staging {
-
-int DataFolderDescriptor() {
-  return TheHolds().fd.get();
+bool CompleteInterruptedCommits() {
+  bool finished = false;
+  if (LookAtDataFolder().journal) {
+    const DataFolderCommit alone;
+    finished = FinishInterruptedCommits();
+  }
+  SweepEndedOwners();
+  return finished;
 }
 
-void RequireHeldAlone(const char* what) {
-  if (TheHolds().hold == Hold::kAlone) return;
-  std::fprintf(stderr, "meridax: %s without holding the data folder alone\n", what);
-  std::abort();
-}
-
-bool CommitWaitMarkHeld(const std::filesystem::path& mark) {
-  const Fd fd = OpenRegular(mark, O_RDONLY, kLargestRecord, nullptr);
-  if (!fd) return false;
-  const int taken = Retried([&] { return ::flock(fd.get(), LOCK_SH | LOCK_NB); });
-  const bool held = taken != 0 && errno == EWOULDBLOCK;
-  // A mark nobody holds is an ended program's: it goes. One made the old way is held a
-  // moment after it is named; should it go in between, its commit waits unmarked.
-  if (taken == 0) ::unlink(mark.c_str());
-  return held;
-}
-
-}  // namespace staging
 }  // namespace meridax

@@ -35,7 +35,8 @@ using namespace staging;
 //                               CommitAll or CompleteInterruptedCommits
 //
 // The commit point is the journal whole on disk (the sync after WriteJournal): a kill before it
-// rolls back, after it forward. Who holds what, and when, is in data_folder_lock.cpp.
+// rolls back, after it forward. Who holds what, and when, is in data_folder_lock.cpp, and the
+// legal combinations of this process's hold in data_folder_hold.cpp.
 // clang-format on
 
 namespace {

@@ -5,13 +5,15 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/commit/data_folder_lock.h"
+
 namespace meridax {
 
 // What a step needs of its window, so that steps run with or without a display.
-// Texts are UTF-8: they are what reaches the screen.
-class StepHost {
+// Texts are UTF-8: they are what reaches the screen. It shows the waits of the step's holds of
+// the data folder (WaitDisplay).
+class StepHost : public WaitDisplay {
  public:
-  virtual ~StepHost() = default;
   // Replaces the window's status text (its text box `Text1`).
   virtual void SetStatus(std::string_view text) = 0;
   virtual std::string Status() const = 0;
@@ -20,12 +22,11 @@ class StepHost {
   virtual void SetFailureStatus(std::string_view text) { SetStatus(text); }
   // A wait for another program, said until WaitOver; a window then shows again what it
   // showed before the wait.
-  virtual void ShowWait(std::string_view text) { SetStatus(text); }
-  virtual void WaitOver() {}
+  void ShowWait(std::string_view text) override { SetStatus(text); }
   // A message box with an OK button; returns when it is closed.
   virtual void ShowMessage(std::string_view text) = 0;
   // Lets the message loop run once, so the window repaints during a long step.
-  virtual void ProcessEvents() = 0;
+  void ProcessEvents() override = 0;
 };
 
 // A host without a display: keeps the status, records every text it is given and hands

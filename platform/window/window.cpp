@@ -92,9 +92,12 @@ StepResult Framed(StepHost& host, StepHost& display, std::string_view caption,
                   const std::function<StepResult()>& body) {
   try {
     // No other program's commit comes between the step's reads, and one that an ended
-    // program left half done is finished before anything is read.
-    const DataFolderReading reading(&display);
-    return body();
+    // program left half done is finished before anything is read. A step whose hold was
+    // lost on the way has not read one set: it fails.
+    DataFolderReading reading(&display);
+    const StepResult result = body();
+    reading.End();
+    return result;
   } catch (const IoError& e) {
     host.SetFailureStatus(std::string(caption) + " エラー: " + e.what());
     return StepResult::kFailed;
@@ -130,8 +133,9 @@ StepResult RunControl(const ControlSpec& control, WindowSteps& steps, StepHost& 
 
 void LoadWindow(const WindowSpec& layout, WindowSteps& steps, StepHost& host, StepHost* waits) {
   if (!layout.load) return;
-  const DataFolderReading reading(waits ? waits : &host);
+  DataFolderReading reading(waits ? waits : &host);
   RunHandler(layout.load, "Form_Load", false, steps, host);
+  reading.End();
 }
 
 void WindowRegistry::Add(const WindowSpec& layout) {

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -477,6 +478,39 @@ TEST(CommitProtocolDeathTest, JournalsAreTouchedOnlyHoldingTheFolderAlone) {
   EXPECT_EQ(t.Bytes(), before);
   CompleteInterruptedCommits();
   EXPECT_EQ(t.Bytes(), FiveTargets::New());
+}
+
+// The hold of the data folder changes only into its legal combinations: a pause that outlives
+// its reading, or one that ends while a commit made in it holds the folder alone, is a fault of
+// the program, which stops there.
+TEST(CommitProtocolDeathTest, TheHoldIsOnlyEverInALegalCombination) {
+  const FiveTargets t;
+  struct Case {
+    const char* what;
+    std::function<void()> misuse;
+    const char* said;
+  };
+  const std::vector<Case> cases = {
+      {"a pause outlives its reading",
+       [] {
+         std::optional<DataFolderReading> reading(std::in_place);
+         const DataFolderReadingPause pause;
+         reading.reset();
+       },
+       "hold after a reading ends: none, readers 0, commits 0, paused 1"},
+      {"a pause ends under its commit",
+       [] {
+         const DataFolderReading reading;
+         DataFolderReadingPause pause;
+         const DataFolderCommit commit;
+         pause.End();
+       },
+       "hold after a pause ends: shared, readers 1, commits 1, paused 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_DEATH(c.misuse(), c.said);
+  }
 }
 
 }  // namespace

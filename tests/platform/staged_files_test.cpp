@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -541,6 +543,88 @@ TEST(DataFolderLockTest, ACommitWaitsForReadersButNotForADialog) {
   EXPECT_TRUE(notices.empty());
   EXPECT_EQ(dialog.Wait(), 0);
   SetDataFolderWaitNotice({});
+}
+
+// A reading opened while a dialog has paused the step's hold (a step run from the dialog's
+// event loop) holds the folder until it ends, and the dialog then holds nothing again.
+TEST(DataFolderLockTest, AReadingOpenedDuringADialogHoldsTheFolder) {
+  const FiveTargets t;
+  testing::ChildProcess dialog([&](testing::ChildProcess& self) {
+    const DataFolderReading reading;
+    const DataFolderReadingPause pause;
+    {
+      const DataFolderReading during;
+      const auto before = t.TargetBytes();
+      self.Pause();
+      if (t.TargetBytes() != before) throw std::runtime_error("mixed");
+    }
+    self.Pause();
+  });
+  ASSERT_TRUE(dialog.WaitUntilPaused());
+  std::vector<std::string> notices;
+  SetDataFolderWaitNotice([&](std::string_view text) { notices.emplace_back(text); });
+  std::thread later([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    dialog.Go();
+  });
+  t.StageAndCommit();
+  later.join();
+  SetDataFolderWaitNotice({});
+  EXPECT_EQ(notices, (std::vector<std::string>{std::string(kWaitingForReaders)}));
+  ASSERT_TRUE(dialog.WaitUntilPaused());
+  testing::ChildProcess committer([&](testing::ChildProcess&) {
+    ::alarm(10);  // a commit that waits for the dialog ends the child, failing the test
+    bool waited = false;
+    SetDataFolderWaitNotice([&](std::string_view) { waited = true; });
+    t.StageAndCommit();
+    if (waited) throw std::runtime_error("waited for the dialog");
+  });
+  EXPECT_EQ(committer.Wait(), 0);
+  dialog.Go();
+  EXPECT_EQ(dialog.Wait(), 0);
+}
+
+// A reading's hold that a commit lets go and cannot take back (where the lock cannot be turned
+// shared, as on some network file systems, or not taken alone) fails the step, whether it then
+// ends, reads or commits: it never ends well on reads made without its hold.
+TEST(DataFolderLockTest, AStepWhoseCommitCannotTakeItsHoldBackFails) {
+  struct Case {
+    const char* what;
+    std::uint32_t refused;  // the lock operation that fails from the commit on
+    std::function<void(const FiveTargets&)> next;
+  };
+  const std::vector<Case> cases = {
+      {"ends", LOCK_SH | LOCK_NB, [](const FiveTargets&) {}},
+      {"reads", LOCK_SH | LOCK_NB, [](const FiveTargets&) { const DataFolderReading more; }},
+      {"commits", LOCK_SH | LOCK_NB, [](const FiveTargets& t) { t.StageAndCommit(); }},
+      {"goes on past its commit's failure", LOCK_EX | LOCK_NB, [](const FiveTargets&) {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const FiveTargets t;
+    const auto statusFile = t.drive().root() / "status";
+    testing::ChildProcess step([&](testing::ChildProcess&) {
+      RecordingHost host;
+      RunStep(host, "書く", [&] {
+        StagedFiles staged;
+        t.Stage(staged);
+        testing::FailSystemCall(SYS_flock, 1, c.refused, ENOLCK);
+        try {
+          staged.Commit();
+        } catch (const IoError&) {
+        }
+        c.next(t);
+        return std::string("done");
+      });
+      WriteFile(statusFile, host.Status());
+    });
+    ASSERT_EQ(step.Wait(), 0);
+    const std::string status = ReadFile(statusFile);
+    EXPECT_EQ(status.rfind("書く エラー: ロックできません " + t.drive().data().string(), 0), 0u)
+        << status;
+    // Each commit whole or none, the one after the loss none.
+    EXPECT_EQ(t.Bytes(), c.refused & LOCK_EX ? FiveTargets::Old() : FiveTargets::New());
+  }
 }
 
 // A committer paused in its commit while the test starts another program's reader or commit

@@ -2,6 +2,8 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
+
 #include <filesystem>
 
 namespace meridax::testing {
@@ -11,6 +13,8 @@ namespace meridax::testing {
 
 // Every call of the system call `number` fails with `error` (a filter of the kernel's).
 void FailSystemCall(long number, int error);
+// Only the calls whose argument `index` (an int) is `value`.
+void FailSystemCall(long number, unsigned index, std::uint32_t value, int error);
 
 // Runs on as an unprivileged user `uid` of the group `gid`, with no other groups.
 void BecomeUser(uid_t uid, gid_t gid);
