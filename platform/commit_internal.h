@@ -220,10 +220,11 @@ bool StillNamed(int fd, const std::filesystem::path& path);
 // when a file of that name stands already. Unnamed until then where the file system allows it, so
 // that no sweep ever sees it unheld; else named first and taken at once, and a sweep that comes
 // between finds no header and leaves it. A record that cannot be held is no record: the step stops.
+// Failures name the folder it is made in, which the user can act on.
 Fd CreateHeldFile(const std::filesystem::path& record, std::string_view header);
 
 // Copies `from` into the new temporary `to`, made by the copy; nothing when `from` is not a
-// file that stands.
+// file that stands. Failures name `from`, the target.
 void CopyInto(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // One descriptor on each file system that the folders are on (the data folder's held one

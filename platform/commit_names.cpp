@@ -12,7 +12,6 @@
 
 #include "platform/commit_internal.h"
 #include "platform/drive.h"
-#include "platform/staged_files.h"
 
 namespace meridax::staging {
 
@@ -196,22 +195,3 @@ DataFolderNames NamesOfOurs() {
 }
 
 }  // namespace meridax::staging
-
-namespace meridax {
-
-std::filesystem::path PathForUser(const std::filesystem::path& path) {
-  const std::string name = path.filename().native();
-  const auto parsed = staging::ParseStagedName(name);
-  if (!parsed) return path;
-  if (parsed->tail.empty() || parsed->tail == staging::kBackupTail ||
-      parsed->tail == staging::kPartTail) {
-    return path.parent_path() / std::string(parsed->target);
-  }
-  if (parsed->target == staging::kJournalName &&
-      (parsed->tail == staging::kOwnerTail || parsed->tail == staging::kWaitTail)) {
-    return path.parent_path();
-  }
-  return path;
-}
-
-}  // namespace meridax

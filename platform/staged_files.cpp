@@ -110,7 +110,7 @@ struct Batch {
 };
 
 // Every temporary is the one the step made before anything is replaced; one never written is
-// made now.
+// made now. A failure names the target: the temporary is no file the user knows.
 void CheckTemporaries(const Batch& b) {
   for (std::size_t i = 0; i < b.count; ++i) {
     StagedFiles::Target& t = b[i];
@@ -120,19 +120,19 @@ void CheckTemporaries(const Batch& b) {
       if (::mknod(temp.c_str(), S_IFREG | 0666, 0) != 0) {
         if (errno == EEXIST) {
           t.opened = true;  // under this step's name: it goes with the step
-          throw IoError("一時ファイルが置き換えられています", temp);
+          throw IoError("一時ファイルが置き換えられています", t.name);
         }
-        throw IoError("書き込めません", temp, errno);
+        throw IoError("書き込めません", t.name, errno);
       }
       t.opened = t.madeEmpty = true;
       continue;
     }
     const std::optional<std::string> identity = IdentityOf(AT_FDCWD, temp.c_str());
     if (!identity) {
-      if (errno == ENOENT) throw IoError("一時ファイルがありません", temp);
-      throw IoError("読めません", temp, errno);
+      if (errno == ENOENT) throw IoError("一時ファイルがありません", t.name);
+      throw IoError("読めません", t.name, errno);
     }
-    if (*identity != t.identity) throw IoError("一時ファイルが置き換えられています", temp);
+    if (*identity != t.identity) throw IoError("一時ファイルが置き換えられています", t.name);
   }
 }
 
@@ -483,6 +483,18 @@ int OpenOutputFile(const std::filesystem::path& path, int flags, std::uint64_t& 
   return fd.Release();
 }
 
+std::filesystem::path PathForUser(const std::filesystem::path& path) {
+  Registry& r = TheRegistry();
+  std::lock_guard lock(r.mutex);
+  if (r.owners.empty()) return path;
+  // A suffix of a living StagedFiles of this process is never another file's.
+  const auto parsed = ParseStagedName(path.native());
+  if (!parsed || !parsed->tail.empty() || !r.owners.contains(std::string(parsed->suffix))) {
+    return path;
+  }
+  return std::string(parsed->target);
+}
+
 CommitStepName::CommitStepName(std::string_view caption) : previous_(StepName()) {
   // One line of the journal.
   std::string& name = StepName();
@@ -561,7 +573,7 @@ void StagedFiles::PrepareFolder(const std::filesystem::path& target) {
       ownerRecord_ = InDataFolder(suffix_, kOwnerTail);
       ownerFd_ = CreateHeldFile(ownerRecord_, OwnerRecordHead(suffix_));
       // A record of this name stands already: another suffix, before any file has this one.
-      if (!ownerFd_ && attempt == 8) throw IoError("書き込めません", ownerRecord_, EEXIST);
+      if (!ownerFd_ && attempt == 8) throw IoError("書き込めません", data, EEXIST);
       if (!ownerFd_) NewSuffix();
     }
     leftovers_ = false;
@@ -569,7 +581,7 @@ void StagedFiles::PrepareFolder(const std::filesystem::path& target) {
     SweepEndedOwners();
   }
   // On record before the first temporary is made there.
-  WriteAll(ownerFd_.get(), RelativeToData(folder) + "\n", ownerRecord_);
+  WriteAll(ownerFd_.get(), RelativeToData(folder) + "\n", DataPath());
   folders_.insert(folder.native());
 }
 
@@ -593,7 +605,7 @@ std::filesystem::path StagedFiles::Stage(const std::filesystem::path& target, bo
     const std::string temp = TempOf(t.name);
     if (!keepContent && t.opened) {
       if (!Fd(::open(temp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW))) {
-        throw IoError("一時ファイルがありません", temp, errno);
+        throw IoError("一時ファイルがありません", t.name, errno);
       }
     }
     return temp;
@@ -609,7 +621,7 @@ void StagedFiles::Remove(const std::filesystem::path& target) {
     Target& t = targets_[it->second];
     if (const std::string temp = TempOf(t.name);
         t.opened && ::unlink(temp.c_str()) != 0 && errno != ENOENT) {
-      throw IoError("削除できません", temp, errno);
+      throw IoError("削除できません", t.name, errno);
     }
     t.opened = t.madeEmpty = false;
     t.removal = true;

@@ -17,6 +17,8 @@
 
 #include "platform/commit_internal.h"
 #include "platform/io_error.h"
+#include "platform/record_file.h"
+#include "platform/record_map.h"
 #include "platform/staged_files.h"
 #include "platform/step_host.h"
 #include "platform/text_file.h"
@@ -414,6 +416,45 @@ TEST(CommitStopsTest, AFailureNamesTheTargetOrItsFolderNotAFileOfTheCommit) {
     EXPECT_NE(said.find("権限がありません"), std::string::npos) << said;
     EXPECT_EQ(said.find(".stage"), std::string::npos) << said;
     EXPECT_EQ(t.Bytes(), FiveTargets::Old());
+  }
+}
+
+// A user's own file merely named like a temporary is no file of the commit's: a failure over it
+// names it as it is. The same failure over a step's temporary names the target.
+TEST(CommitStopsTest, AFileMerelyNamedLikeATemporaryKeepsItsNameInAFailure) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> open;
+  };
+  const std::vector<Case> cases = {
+      {"written", [](const auto& path) { TextWriter(path, TextWriter::Mode::kOutput); }},
+      {"read", [](const auto& path) { TextInput(path).AtEnd(); }},
+      {"records", [](const auto& path) { RecordFile(path, 8); }},
+      {"records mapped", [](const auto& path) { RecordMap(path, 8); }},
+  };
+  const auto said = [](const Case& c, const std::filesystem::path& path) -> std::string {
+    try {
+      c.open(path);
+    } catch (const IoError& e) {
+      return e.what();
+    }
+    return "no failure";
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const testing::TempDrive drive;
+    // A folder where a file is looked for fails each of them.
+    const auto users = drive.data() / "X.dat.stage12_3";
+    std::filesystem::create_directory(users);
+    EXPECT_NE(said(c, users).find(users.string() + " ("), std::string::npos) << said(c, users);
+
+    StagedFiles staged;
+    const auto target = drive.data() / "Y.dat";
+    const auto temp = staged.Stage(target);
+    std::filesystem::create_directory(temp);
+    const std::string failure = said(c, temp);
+    EXPECT_NE(failure.find(target.string() + " ("), std::string::npos) << failure;
+    EXPECT_EQ(failure.find(".stage"), std::string::npos) << failure;
   }
 }
 
