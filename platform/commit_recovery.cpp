@@ -198,7 +198,8 @@ std::optional<bool> NewFileIsTemporary(const JournalEntry& entry, const Journal&
 // journal forward (each new file in place, what the commit replaced or removed gone), a cut
 // one back (its exchanges had not begun: its temporaries go). Stops (throws IoError), the
 // journal staying and nothing renamed or removed, when it cannot be read, is another version's,
-// names a folder that is not the data folder's or that is gone, or a target's new file cannot
+// holds a line that is not ours (a control byte, a name of ours for a target), names a folder
+// that is not the data folder's or that is gone, or a target's new file cannot
 // be told from its old one; the message names the journal and what the user can do. Throws
 // IoError also when a file cannot be put in place.
 void FinishJournal(const std::filesystem::path& path, std::string_view suffix) {
@@ -212,6 +213,9 @@ void FinishJournal(const std::filesystem::path& path, std::string_view suffix) {
   if (!text) return;
   const Journal journal = ParseJournal(*text, suffix);
   if (journal.otherVersion) StopOver("別の版のコミットの記録です", path, journal, "", {}, false);
+  if (journal.notOurs) {
+    StopOver(journal.notOurs, path, journal, "（" + journal.notOursLine + "）", {}, false);
+  }
   // Every folder is the data folder's, and there, before anything is done.
   std::vector<RecordedFolder> folders;
   for (const JournalFolder& f : journal.folders) {

@@ -496,10 +496,12 @@ std::filesystem::path PathForUser(const std::filesystem::path& path) {
 }
 
 CommitStepName::CommitStepName(std::string_view caption) : previous_(StepName()) {
-  // One line of the journal.
+  // One line of the journal, without a control byte: a journal with one is not ours.
   std::string& name = StepName();
   name.assign(caption);
-  std::replace(name.begin(), name.end(), '\n', ' ');
+  std::replace_if(
+      name.begin(), name.end(), [](char c) { return HoldsControlByte(std::string_view(&c, 1)); },
+      ' ');
 }
 
 CommitStepName::~CommitStepName() {
@@ -566,6 +568,9 @@ void StagedFiles::PrepareFolder(const std::filesystem::path& target) {
   const std::filesystem::path folder = FolderOf(target);
   if (folders_.contains(folder.native())) return;
   RequireFolder(folder);
+  // A journal holding it would not be ours: no line of ours has a control byte.
+  const std::string relative = RelativeToData(folder);
+  if (HoldsControlByte(relative)) throw IoError("コミットできない名前です", folder);
   if (!ownerFd_) {
     const std::filesystem::path data = DataPath();
     RequireFolder(data);
@@ -581,11 +586,16 @@ void StagedFiles::PrepareFolder(const std::filesystem::path& target) {
     SweepEndedOwners();
   }
   // On record before the first temporary is made there.
-  WriteAll(ownerFd_.get(), RelativeToData(folder) + "\n", DataPath());
+  WriteAll(ownerFd_.get(), relative + "\n", DataPath());
   folders_.insert(folder.native());
 }
 
 StagedFiles::Target& StagedFiles::Add(const std::filesystem::path& target, bool removal) {
+  // A journal naming it would not be ours: its commit could never be finished after a crash.
+  if (const std::filesystem::path name = target.filename();
+      IsNameOfOurs(name.native()) || HoldsControlByte(name.native())) {
+    throw IoError("コミットできない名前です", target);
+  }
   PrepareFolder(target);
   if (committed_ == targets_.size()) stagedSinceNs_ = CoarseNowNs();
   Target& t = targets_.emplace_back();

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -47,6 +48,18 @@ std::string JournalText(std::string_view header, const std::vector<std::string>&
   if (whole)
     text += "end " + std::to_string(lines.size() + 2) + " " + staging::CheckOf(text) + "\n";
   return text;
+}
+
+// The journal at `path` with the first `from` in it made `to`, whole still: its end line anew.
+void ChangeJournal(const std::filesystem::path& path, std::string_view from, std::string_view to) {
+  std::string text = ReadFile(path);
+  text.erase(text.rfind('\n', text.size() - 2) + 1);
+  const std::size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  text.replace(at, from.size(), to);
+  const auto lines = std::count(text.begin(), text.end(), '\n');
+  text += "end " + std::to_string(lines) + " " + staging::CheckOf(text) + "\n";
+  WriteFile(path, text);
 }
 
 std::filesystem::path JournalOf(const FiveTargets& t) {
@@ -230,6 +243,28 @@ TEST(CommitStopsTest, EveryStopNamesTheJournalAndWhatToDoAndDoingItEndsWhole) {
          WriteFile(path, text);
        },
        {"別の版のコミットの記録です ", "削除してから"}},
+      // Lines with a control byte: no line of ours holds one, and none may cut the message.
+      {"a NUL after its sub-folder",
+       [](const FiveTargets& t) {
+         ChangeJournal(JournalOf(t), "\ndKYOSOBA\n", std::string("\ndKYOSOBA\0\n", 11));
+       },
+       {"制御文字", "（dKYOSOBA\\x00）", "何も変更していません", "「UM」", "削除してから"}},
+      {"a NUL before its sub-folder",
+       [](const FiveTargets& t) {
+         ChangeJournal(JournalOf(t), "\ndKYOSOBA\n", std::string("\nd\0KYOSOBA\n", 11));
+       },
+       {"制御文字", "（d\\x00KYOSOBA）", "何も変更していません", "「UM」", "削除してから"}},
+      {"a NUL after a folder outside",
+       [](const FiveTargets& t) {
+         ChangeJournal(JournalOf(t), "\ndKYOSOBA\n", std::string("\nd../KYOSOBA\0\n", 14));
+       },
+       {"制御文字", "（d../KYOSOBA\\x00）", "何も変更していません", "「UM」", "削除してから"}},
+      {"a DEL in a target's name",
+       [](const FiveTargets& t) { ChangeJournal(JournalOf(t), "/C.dat\n", "/C\x7f.dat\n"); },
+       {"制御文字", "/C\\x7f.dat）", "何も変更していません", "「UM」", "削除してから"}},
+      {"a tab in the step's caption",
+       [](const FiveTargets& t) { ChangeJournal(JournalOf(t), "\nsUM\n", "\nsU\tM\n"); },
+       {"制御文字", "（sU\\x09M）", "何も変更していません", "中断した処理", "削除してから"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -262,6 +297,60 @@ TEST(CommitStopsTest, EveryStopNamesTheJournalAndWhatToDoAndDoingItEndsWhole) {
     for (const auto& [name, bytes] : testing::FolderBytes(t.drive().data())) {
       EXPECT_EQ(name.find(".stage"), std::string::npos) << name;
     }
+  }
+}
+
+// Anyone who can write the data folder can plant a whole journal whose targets are files of the
+// commit mechanism: an interrupted commit's journal or temporaries. Finished first, it would
+// remove them and leave that commit half done. It is not ours: every program stops, naming it,
+// and nothing is renamed or removed; once it is removed as the stop says, the interrupted commit
+// is finished whole.
+TEST(CommitStopsTest, AJournalWhoseTargetIsAFileOfTheCommitStopsAndTouchesNothing) {
+  struct Case {
+    const char* what;
+    // The planted journal's folder and target, given the interrupted commit's suffix.
+    std::function<std::vector<std::string>(const std::string& suffix)> lines;
+  };
+  const std::vector<Case> cases = {
+      {"the interrupted commit's journal",
+       [](const std::string& s) {
+         return std::vector<std::string>{"d.", "r/COMMIT" + s + ".journal"};
+       }},
+      {"a temporary of the interrupted commit",
+       [](const std::string& s) {
+         return std::vector<std::string>{"dKYOSOBA", "r/C.dat" + s};
+       }},
+      {"a new file over the interrupted commit's owner's record",
+       [](const std::string& s) {
+         return std::vector<std::string>{"d.", "e/COMMIT" + s + ".owner"};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const FiveTargets t;
+    ASSERT_TRUE(KillStepInItsExchanges(t));
+    const std::filesystem::path interrupted = JournalOf(t);
+    const std::string suffix = interrupted.stem().extension().string();
+    // Finished before the interrupted one: journals are finished in the order of their names.
+    const std::string plantedSuffix = ".stage10000000_0";
+    ASSERT_LT(plantedSuffix, suffix);
+    const auto planted = t.drive().data() / ("COMMIT" + plantedSuffix + ".journal");
+    std::vector<std::string> lines = {"t0", "sUM"};
+    for (const auto& line : c.lines(suffix)) lines.push_back(line);
+    WriteFile(planted, JournalText("MERIDAX COMMIT JOURNAL 4", lines, true, plantedSuffix));
+    testing::OpenToEveryone(t.drive().root());
+    const auto before = t.Bytes();
+
+    const std::string said = testing::RunUnprivileged(Started);
+    EXPECT_EQ(said.find(planted.string()), said.find(' ') + 1) << said;
+    for (const char* part : {"コミット自身のファイル", "何も変更していません", "削除してから"}) {
+      EXPECT_NE(said.find(part), std::string::npos) << said;
+    }
+    EXPECT_EQ(t.Bytes(), before);
+
+    std::filesystem::remove(planted);
+    EXPECT_EQ(testing::RunUnprivileged(Started), "");
+    EXPECT_EQ(t.Bytes(), FiveTargets::New());
   }
 }
 
