@@ -199,9 +199,9 @@ std::optional<bool> NewFileIsTemporary(const JournalEntry& entry, const Journal&
 // one back (its exchanges had not begun: its temporaries go). Stops (throws IoError), the
 // journal staying and nothing renamed or removed, when it cannot be read, is another version's,
 // holds a line that is not ours (a control byte, a name of ours for a target), names a folder
-// that is not the data folder's or that is gone, or a target's new file cannot
-// be told from its old one; the message names the journal and what the user can do. Throws
-// IoError also when a file cannot be put in place.
+// that is not the data folder's or that is gone, or a target's new file cannot be told from its
+// old one; the message names the journal and what the user can do. Throws IoError also when a
+// file cannot be put in place.
 void FinishJournal(const std::filesystem::path& path, std::string_view suffix) {
   RequireHeldAlone("a journal finished");  // invariant 3
   std::optional<std::string> text;

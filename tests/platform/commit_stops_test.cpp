@@ -354,6 +354,30 @@ TEST(CommitStopsTest, AJournalWhoseTargetIsAFileOfTheCommitStopsAndTouchesNothin
   }
 }
 
+// A step's own journal is always ours: its caption reaches it without control bytes, so that
+// killed in its exchanges it is finished by the next program; a target that is a name of ours,
+// or holds a control byte, is refused before anything is written.
+TEST(CommitStopsTest, AStepsOwnJournalIsAlwaysOurs) {
+  const FiveTargets t;
+  ASSERT_TRUE(testing::EndProcessDuringCommit(
+      [&] {
+        RecordingHost host;
+        RunStep(host, "U\tM\x7f", [&] {
+          t.StageAndCommit();
+          return "";
+        });
+      },
+      Operation::kReplace, 2));
+  EXPECT_EQ(Started(), "");
+  EXPECT_EQ(t.Bytes(), FiveTargets::New());
+  StagedFiles staged;
+  for (const char* name : {"X.dat.stage12_3", "COMMIT.stage12_3.journal", "X\x7f.dat"}) {
+    EXPECT_THROW(staged.Stage(t.drive().data() / name), IoError) << name;
+  }
+  EXPECT_THROW(staged.Remove(t.drive().data() / "KYOSOBA" / "D.dat.stage12_3.old"), IoError);
+  EXPECT_EQ(t.Bytes(), FiveTargets::New());
+}
+
 // A commit that cannot be put in place for a cause the user can remove (a folder they may not
 // write) names the file, the cause and the journal; once the cause is gone, the next program
 // finishes it.
