@@ -149,9 +149,9 @@ bool StillNamed(int fd, const std::filesystem::path& path) {
 Fd CreateHeldFile(const std::filesystem::path& record, std::string_view header) {
   const auto holdAndWrite = [&](const Fd& fd) {
     if (Retried([&] { return ::flock(fd.get(), LOCK_EX); }) != 0) {
-      throw IoError("所有者の記録をロックできません", record, errno);
+      throw IoError("所有者の記録をロックできません", record.parent_path(), errno);
     }
-    WriteAll(fd.get(), header, record);
+    WriteAll(fd.get(), header, record.parent_path());
   };
   if (Fd fd(::open(record.parent_path().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666)); fd) {
     holdAndWrite(fd);
@@ -164,7 +164,7 @@ Fd CreateHeldFile(const std::filesystem::path& record, std::string_view header) 
   Fd fd(::open(record.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
   if (!fd) {
     if (errno == EEXIST) return Fd();
-    throw IoError("書き込めません", record, errno);
+    throw IoError("書き込めません", record.parent_path(), errno);
   }
   try {
     holdAndWrite(fd);
@@ -186,7 +186,7 @@ void CopyInto(const std::filesystem::path& from, const std::filesystem::path& to
   }
   std::uint64_t size = 0;
   Fd out(OpenOutputFile(to, O_WRONLY | O_CREAT, size));
-  if (!out) throw IoError("書き込めません", to, errno);
+  if (!out) throw IoError("書き込めません", from, errno);
   bool inKernel = true;
   std::string buffer;
   for (;;) {
@@ -208,14 +208,14 @@ void CopyInto(const std::filesystem::path& from, const std::filesystem::path& to
         try {
           WriteAll(out.get(), std::string_view(buffer.data(), static_cast<std::size_t>(n)), to);
         } catch (const IoError&) {
-          throw IoError("複写できません", to, EIO);
+          throw IoError("複写できません", from, EIO);
         }
       }
     }
     if (n < 0) throw IoError("複写できません", from, errno);
     if (n == 0) break;
   }
-  if (out.Close() != 0) throw IoError("書き込めません", to, errno);
+  if (out.Close() != 0) throw IoError("書き込めません", from, errno);
 }
 
 FileSystems::FileSystems(const std::vector<std::filesystem::path>& folders) {

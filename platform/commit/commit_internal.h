@@ -66,6 +66,17 @@ struct StagedName {
 // Only names exactly of the form this file makes.
 std::optional<StagedName> ParseStagedName(std::string_view name);
 
+// A name of ours (a temporary, a backup, a journal, an owner's record, a wait mark, an earlier
+// version's journal part): never a target, of a commit or of a journal.
+inline bool IsNameOfOurs(std::string_view name) {
+  return ParseStagedName(name).has_value();
+}
+
+// Whether `text` holds a control byte (below 0x20, or 0x7f). No line this file writes does:
+// names are UTF-8 or code page 932, whose bytes never fall there, and a step's caption is
+// written without them.
+bool HoldsControlByte(std::string_view text);
+
 // The one builder of names of ours, beside their parser: `target` with the suffix and a tail
 // ("" for a temporary, kBackupTail for its backup).
 std::string NameOfOurs(std::string_view target, std::string_view suffix,
@@ -126,6 +137,10 @@ struct JournalFolder {
 struct Journal {
   bool whole = false;
   bool otherVersion = false;  // an earlier version's: what it means is not known here
+  // A line of a journal that is not ours: what a stop says of it (nullptr for none), and the
+  // line as it shows it (its control bytes escaped, so the message is never cut).
+  const char* notOurs = nullptr;
+  std::string notOursLine;
   std::int64_t sinceNs = 0;
   std::string step;                    // the caption of the step that made it; "" where not known
   std::vector<JournalFolder> folders;  // as far as it was written
@@ -222,10 +237,11 @@ bool StillNamed(int fd, const std::filesystem::path& path);
 // when a file of that name stands already. Unnamed until then where the file system allows it, so
 // that no sweep ever sees it unheld; else named first and taken at once, and a sweep that comes
 // between finds no header and leaves it. A record that cannot be held is no record: the step stops.
+// Failures name the folder it is made in, which the user can act on.
 Fd CreateHeldFile(const std::filesystem::path& record, std::string_view header);
 
 // Copies `from` into the new temporary `to`, made by the copy; nothing when `from` is not a
-// file that stands.
+// file that stands. Failures name `from`, the target.
 void CopyInto(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // One descriptor on each file system that the folders are on (the data folder's held one

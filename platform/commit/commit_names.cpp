@@ -11,7 +11,6 @@
 #include <random>
 
 #include "platform/commit/commit_internal.h"
-#include "platform/commit/staged_files.h"
 #include "platform/files/drive.h"
 
 namespace meridax::staging {
@@ -85,6 +84,45 @@ std::filesystem::path FromData(std::string_view relative) {
   return (DataPath() / std::string(relative)).lexically_normal();
 }
 
+bool HoldsControlByte(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x20 || b == 0x7f;
+  });
+}
+
+namespace {
+
+// A line that is not ours as a stop shows it: each control byte as \x<hex>, so that no NUL cuts
+// the message, and no longer than a status line can show.
+std::string ShownLine(std::string_view line) {
+  constexpr std::size_t kLongest = 120;
+  std::string shown;
+  for (const char c : line) {
+    const auto b = static_cast<unsigned char>(c);
+    if (shown.size() >= kLongest && (b & 0xc0) != 0x80) {  // not within a character
+      shown += "…";
+      break;
+    }
+    if (b < 0x20 || b == 0x7f) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", b);
+      shown += escaped;
+    } else {
+      shown.push_back(c);
+    }
+  }
+  return shown;
+}
+
+Journal NotOurs(Journal journal, const char* why, std::string_view line) {
+  journal.notOurs = why;
+  journal.notOursLine = ShownLine(line);
+  return journal;
+}
+
+}  // namespace
+
 Journal ParseJournal(std::string_view text, std::string_view suffix) {
   Journal journal;
   Lines lines(text);
@@ -96,6 +134,10 @@ Journal ParseJournal(std::string_view text, std::string_view suffix) {
   }
   if (lines.Next() != suffix) return journal;
   while (const auto line = lines.Next()) {
+    if (HoldsControlByte(*line)) {
+      return NotOurs(std::move(journal), "コミットの記録にこのシステムが書かない制御文字があります",
+                     *line);
+    }
     if (line->starts_with(kJournalEnd)) {
       const std::string expected = std::string(kJournalEnd) + std::to_string(lines.read() - 1) +
                                    " " + CheckOf(lines.Before(*line));
@@ -114,6 +156,10 @@ Journal ParseJournal(std::string_view text, std::string_view suffix) {
     } else if ((kind == 'n' || kind == 'e' || kind == 'r') && !journal.folders.empty() &&
                rest.find('/') != std::string_view::npos) {
       const std::size_t slash = rest.find('/');
+      if (IsNameOfOurs(rest.substr(slash + 1))) {
+        return NotOurs(std::move(journal), "コミットの記録がコミット自身のファイルを指しています",
+                       *line);
+      }
       journal.folders.back().entries.push_back(
           {kind, std::string(rest.substr(slash + 1)), std::string(rest.substr(0, slash))});
     } else {
@@ -196,22 +242,3 @@ DataFolderNames NamesOfOurs() {
 }
 
 }  // namespace meridax::staging
-
-namespace meridax {
-
-std::filesystem::path PathForUser(const std::filesystem::path& path) {
-  const std::string name = path.filename().native();
-  const auto parsed = staging::ParseStagedName(name);
-  if (!parsed) return path;
-  if (parsed->tail.empty() || parsed->tail == staging::kBackupTail ||
-      parsed->tail == staging::kPartTail) {
-    return path.parent_path() / std::string(parsed->target);
-  }
-  if (parsed->target == staging::kJournalName &&
-      (parsed->tail == staging::kOwnerTail || parsed->tail == staging::kWaitTail)) {
-    return path.parent_path();
-  }
-  return path;
-}
-
-}  // namespace meridax

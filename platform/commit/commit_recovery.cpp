@@ -34,7 +34,7 @@ class EndedOwner {
     if (Retried([&] { return ::flock(fd.get(), LOCK_EX | LOCK_NB); }) != 0) return std::nullopt;
     // Taken after another sweep removed it: the name may stand for a new record by now.
     if (!StillNamed(fd.get(), record)) return std::nullopt;
-    const std::string text = ReadWhole(fd.get(), record);
+    const std::string text = ReadWhole(fd.get(), record.parent_path());
     EndedOwner owner(std::move(fd), record);
     // The header and suffix come first. A record cut short of them (a power loss before its
     // bytes reached the disk) is still ours, its folders unknown; anything else is the user's.
@@ -131,36 +131,40 @@ struct Look {
   std::int64_t mtimeNs = 0;
 };
 
-Look LookAt(const std::filesystem::path& path) {
+// A failure names `target`: the user knows no temporary of it.
+Look LookAt(const std::filesystem::path& path, const std::filesystem::path& target) {
   struct statx st {};
   if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_SIZE | STATX_MTIME,
               &st) != 0) {
     if (errno == ENOENT) return {};
-    throw IoError("読めません", path, errno);
+    throw IoError("読めません", target, errno);
   }
   return {true, S_ISREG(st.stx_mode), st.stx_size,
           static_cast<std::int64_t>(st.stx_mtime.tv_sec) * 1'000'000'000 + st.stx_mtime.tv_nsec};
 }
 
-std::optional<std::string> HexIdentityOf(const std::filesystem::path& path) {
+std::optional<std::string> HexIdentityOf(const std::filesystem::path& path,
+                                         const std::filesystem::path& target) {
   const std::optional<std::string> identity = IdentityOf(AT_FDCWD, path.c_str());
   if (!identity) {
     if (errno == ENOENT) return std::nullopt;
-    throw IoError("読めません", path, errno);
+    throw IoError("読めません", target, errno);
   }
   return Hex(*identity);
 }
 
-// The whole of a regular file; nothing when nothing stands there. Throws IoError(`failure`).
-std::optional<std::string> ReadRegular(const std::filesystem::path& path, const char* failure) {
+// The whole of a regular file; nothing when nothing stands there. Throws IoError(`failure`)
+// naming `named`.
+std::optional<std::string> ReadRegular(const std::filesystem::path& path, const char* failure,
+                                       const std::filesystem::path& named) {
   const Fd fd = OpenRegular(path, O_RDONLY, std::numeric_limits<off_t>::max(), nullptr);
   if (!fd && errno == ENOENT) return std::nullopt;
-  if (!fd) throw IoError(failure, path, errno);
-  return ReadWhole(fd.get(), path);
+  if (!fd) throw IoError(failure, named, errno);
+  return ReadWhole(fd.get(), named);
 }
 
-bool SameBytes(const std::filesystem::path& a, const std::filesystem::path& b) {
-  return ReadRegular(a, "読めません") == ReadRegular(b, "読めません");
+bool SameBytes(const std::filesystem::path& temp, const std::filesystem::path& target) {
+  return ReadRegular(temp, "読めません", target) == ReadRegular(target, "読めません", target);
 }
 
 // Invariant 6: whether the temporary (not the target) holds the new file of a journal's target.
@@ -172,15 +176,15 @@ std::optional<bool> NewFileIsTemporary(const JournalEntry& entry, const Journal&
   if (entry.kind == 'e') {
     // Its new file is empty: an empty temporary replaces it; should it be the earlier file,
     // empty too, the bytes in place are the same.
-    const Look t = LookAt(temp);
+    const Look t = LookAt(temp, target);
     return t.regular && t.size == 0;
   }
-  const std::optional<std::string> temporary = HexIdentityOf(temp);
+  const std::optional<std::string> temporary = HexIdentityOf(temp, target);
   if (!temporary) return false;  // moved in whole, or put aside and removed
   if (*temporary == entry.identity) return true;
-  if (HexIdentityOf(target) == entry.identity) return false;
-  const Look t = LookAt(temp);
-  const Look n = LookAt(target);
+  if (HexIdentityOf(target, target) == entry.identity) return false;
+  const Look t = LookAt(temp, target);
+  const Look n = LookAt(target, target);
   const bool tNew = t.regular && t.mtimeNs >= journal.sinceNs;
   const bool nNew = n.regular && n.mtimeNs >= journal.sinceNs;
   if (tNew != nNew) return tNew;
@@ -192,20 +196,24 @@ std::optional<bool> NewFileIsTemporary(const JournalEntry& entry, const Journal&
 // journal forward (each new file in place, what the commit replaced or removed gone), a cut
 // one back (its exchanges had not begun: its temporaries go). Stops (throws IoError), the
 // journal staying and nothing renamed or removed, when it cannot be read, is another version's,
-// names a folder that is not the data folder's or that is gone, or a target's new file cannot
-// be told from its old one; the message names the journal and what the user can do. Throws
-// IoError also when a file cannot be put in place.
+// holds a line that is not ours (a control byte, a name of ours for a target), names a folder
+// that is not the data folder's or that is gone, or a target's new file cannot be told from its
+// old one; the message names the journal and what the user can do. Throws IoError also when a
+// file cannot be put in place.
 void FinishJournal(const std::filesystem::path& path, std::string_view suffix) {
   RequireHeldAlone("a journal finished");  // invariant 3
   std::optional<std::string> text;
   try {
-    text = ReadRegular(path, "コミットの記録が読めません");
+    text = ReadRegular(path, "コミットの記録が読めません", path);
   } catch (const IoError& e) {
     throw IoError(e, "。読めるようにすれば、中断したコミットを次の処理が始まる前に済ませます");
   }
   if (!text) return;
   const Journal journal = ParseJournal(*text, suffix);
   if (journal.otherVersion) StopOver("別の版のコミットの記録です", path, journal, "", {}, false);
+  if (journal.notOurs) {
+    StopOver(journal.notOurs, path, journal, "（" + journal.notOursLine + "）", {}, false);
+  }
   // Every folder is the data folder's, and there, before anything is done.
   std::vector<RecordedFolder> folders;
   for (const JournalFolder& f : journal.folders) {
@@ -243,7 +251,7 @@ void FinishJournal(const std::filesystem::path& path, std::string_view suffix) {
         finishing.removals.push_back(in(tempName));
       } else if (entry.kind == 'r') {
         // Put aside already, the file under its name now is not the commit's to remove.
-        if (LookAt(temp).stands) {
+        if (LookAt(temp, target).stands) {
           finishing.removals.push_back(in(tempName));
         } else {
           finishing.targetRemovals.push_back(in(entry.name));

@@ -111,7 +111,7 @@ struct Batch {
 };
 
 // Every temporary is the one the step made before anything is replaced; one never written is
-// made now.
+// made now. A failure names the target: the temporary is no file the user knows.
 void CheckTemporaries(const Batch& b) {
   for (std::size_t i = 0; i < b.count; ++i) {
     StagedFiles::Target& t = b[i];
@@ -121,19 +121,19 @@ void CheckTemporaries(const Batch& b) {
       if (::mknod(temp.c_str(), S_IFREG | 0666, 0) != 0) {
         if (errno == EEXIST) {
           t.opened = true;  // under this step's name: it goes with the step
-          throw IoError("一時ファイルが置き換えられています", temp);
+          throw IoError("一時ファイルが置き換えられています", t.name);
         }
-        throw IoError("書き込めません", temp, errno);
+        throw IoError("書き込めません", t.name, errno);
       }
       t.opened = t.madeEmpty = true;
       continue;
     }
     const std::optional<std::string> identity = IdentityOf(AT_FDCWD, temp.c_str());
     if (!identity) {
-      if (errno == ENOENT) throw IoError("一時ファイルがありません", temp);
-      throw IoError("読めません", temp, errno);
+      if (errno == ENOENT) throw IoError("一時ファイルがありません", t.name);
+      throw IoError("読めません", t.name, errno);
     }
-    if (*identity != t.identity) throw IoError("一時ファイルが置き換えられています", temp);
+    if (*identity != t.identity) throw IoError("一時ファイルが置き換えられています", t.name);
   }
 }
 
@@ -339,6 +339,106 @@ std::string KeptName(const Batch& b, std::size_t i) {
   }
 }
 
+// The folders of a commit's targets, in the journal's order.
+std::vector<std::filesystem::path> FoldersOf(const ByFolder& by) {
+  std::vector<std::filesystem::path> folders;
+  for (const std::string_view folder : by.order) folders.emplace_back(std::string(folder));
+  return folders;
+}
+
+// One rename (or unlink) replaces the file whole or not at all: no journal.
+void ReplaceOne(const Batch& b) {
+  const StagedFiles::Target& t = b[0];
+  RequireHeldAlone("a file replaced");
+  PassCommitPoint(CommitPoint::kReplace, 0);
+  if (t.removal) {
+    if (::unlink(t.name.c_str()) != 0 && errno != ENOENT) {
+      throw IoError("削除できません", t.name, errno);
+    }
+  } else if (::rename(b.TempOf(0).c_str(), t.name.c_str()) != 0) {
+    throw IoError("置き換えられません", t.name, errno);
+  }
+}
+
+// The commit point (invariant 5) is the journal whole on disk, before the first exchange
+// (invariant 4): from here a kill or a power loss rolls forward; before it, back. Then every
+// target in staged order, and every exchange on disk before the journal that finishes it goes.
+// `started` counts the targets begun, for the undo.
+void PutAllInPlace(const Batch& b, const std::vector<Found>& found, const FileSystems& fileSystems,
+                   std::size_t& started) {
+  fileSystems.Sync(1);
+  Ways ways;
+  for (std::size_t i = 0; i < b.count; ++i) {
+    PassCommitPoint(CommitPoint::kReplace, i);
+    started = i + 1;
+    PutInPlace(b, i, found[i], ways);
+  }
+  fileSystems.Sync(2);
+}
+
+// After any failure of PutAllInPlace, not only a file's: undoes in reverse what the first
+// `started` targets did; the undone files reach the disk before their journal goes (a power
+// loss would keep the journal's removal and could lose an undo on another file system); then
+// Committing -> Quiet. Whether all that was done: else the journal stays.
+bool UndoAll(const Batch& b, std::size_t started, const FileSystems& fileSystems,
+             const std::filesystem::path& journal) {
+  bool undone = true;
+  for (std::size_t i = started; undone && i-- > 0;) {
+    if (b[i].done == StagedFiles::Done::kNothing) continue;
+    try {
+      PassCommitPoint(CommitPoint::kRestore, i);
+    } catch (...) {
+      undone = false;
+      break;
+    }
+    undone = Undo(b, i);
+  }
+  if (undone && started > 0) {
+    try {
+      fileSystems.Sync(3);
+    } catch (const IoError&) {
+      undone = false;
+    }
+  }
+  return undone && RemoveJournal(journal);
+}
+
+// The failure being handled, saying that the step's new files follow before the next step
+// reads (invariant 2). Call only inside a catch block.
+[[noreturn]] void RethrowSayingNewFilesFollow() {
+  try {
+    throw;
+  } catch (const IoError& e) {
+    throw IoError(e, "（新しいファイルへの置き換えは次の処理が始まる前に済ませます）");
+  }
+}
+
+// Removes the journal of a commit whose targets are all in place; whether it is gone.
+bool EndJournal(const std::filesystem::path& journal) {
+  try {
+    PassCommitPoint(CommitPoint::kRemoveJournal, 0);
+    return RemoveJournal(journal);
+  } catch (const IoError&) {
+    return false;
+  }
+}
+
+// Removes what the commit replaced or removed; whether all of it went.
+bool DiscardKept(const Batch& b) {
+  bool all = true;
+  for (std::size_t i = 0; i < b.count; ++i) {
+    const std::string kept = KeptName(b, i);
+    if (kept.empty()) continue;
+    try {
+      PassCommitPoint(CommitPoint::kDiscard, i);
+      if (::unlink(kept.c_str()) != 0 && errno != ENOENT) all = false;
+    } catch (const IoError&) {
+      all = false;
+    }
+  }
+  return all;
+}
+
 }  // namespace
 
 int OpenOutputFile(const std::filesystem::path& path, int flags, std::uint64_t& size) {
@@ -384,11 +484,25 @@ int OpenOutputFile(const std::filesystem::path& path, int flags, std::uint64_t& 
   return fd.Release();
 }
 
+std::filesystem::path PathForUser(const std::filesystem::path& path) {
+  Registry& r = TheRegistry();
+  std::lock_guard lock(r.mutex);
+  if (r.owners.empty()) return path;
+  // A suffix of a living StagedFiles of this process is never another file's.
+  const auto parsed = ParseStagedName(path.native());
+  if (!parsed || !parsed->tail.empty() || !r.owners.contains(std::string(parsed->suffix))) {
+    return path;
+  }
+  return std::string(parsed->target);
+}
+
 CommitStepName::CommitStepName(std::string_view caption) : previous_(StepName()) {
-  // One line of the journal.
+  // One line of the journal, without a control byte: a journal with one is not ours.
   std::string& name = StepName();
   name.assign(caption);
-  std::replace(name.begin(), name.end(), '\n', ' ');
+  std::replace_if(
+      name.begin(), name.end(), [](char c) { return HoldsControlByte(std::string_view(&c, 1)); },
+      ' ');
 }
 
 CommitStepName::~CommitStepName() {
@@ -455,6 +569,9 @@ void StagedFiles::PrepareFolder(const std::filesystem::path& target) {
   const std::filesystem::path folder = FolderOf(target);
   if (folders_.contains(folder.native())) return;
   RequireFolder(folder);
+  // A journal holding it would not be ours: no line of ours has a control byte.
+  const std::string relative = RelativeToData(folder);
+  if (HoldsControlByte(relative)) throw IoError("コミットできない名前です", folder);
   if (!ownerFd_) {
     const std::filesystem::path data = DataPath();
     RequireFolder(data);
@@ -462,7 +579,7 @@ void StagedFiles::PrepareFolder(const std::filesystem::path& target) {
       ownerRecord_ = InDataFolder(suffix_, kOwnerTail);
       ownerFd_ = CreateHeldFile(ownerRecord_, OwnerRecordHead(suffix_));
       // A record of this name stands already: another suffix, before any file has this one.
-      if (!ownerFd_ && attempt == 8) throw IoError("書き込めません", ownerRecord_, EEXIST);
+      if (!ownerFd_ && attempt == 8) throw IoError("書き込めません", data, EEXIST);
       if (!ownerFd_) NewSuffix();
     }
     leftovers_ = false;
@@ -470,11 +587,16 @@ void StagedFiles::PrepareFolder(const std::filesystem::path& target) {
     SweepEndedOwners();
   }
   // On record before the first temporary is made there.
-  WriteAll(ownerFd_.get(), RelativeToData(folder) + "\n", ownerRecord_);
+  WriteAll(ownerFd_.get(), relative + "\n", DataPath());
   folders_.insert(folder.native());
 }
 
 StagedFiles::Target& StagedFiles::Add(const std::filesystem::path& target, bool removal) {
+  // A journal naming it would not be ours: its commit could never be finished after a crash.
+  if (const std::filesystem::path name = target.filename();
+      IsNameOfOurs(name.native()) || HoldsControlByte(name.native())) {
+    throw IoError("コミットできない名前です", target);
+  }
   PrepareFolder(target);
   if (committed_ == targets_.size()) stagedSinceNs_ = CoarseNowNs();
   Target& t = targets_.emplace_back();
@@ -494,7 +616,7 @@ std::filesystem::path StagedFiles::Stage(const std::filesystem::path& target, bo
     const std::string temp = TempOf(t.name);
     if (!keepContent && t.opened) {
       if (!Fd(::open(temp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW))) {
-        throw IoError("一時ファイルがありません", temp, errno);
+        throw IoError("一時ファイルがありません", t.name, errno);
       }
     }
     return temp;
@@ -510,7 +632,7 @@ void StagedFiles::Remove(const std::filesystem::path& target) {
     Target& t = targets_[it->second];
     if (const std::string temp = TempOf(t.name);
         t.opened && ::unlink(temp.c_str()) != 0 && errno != ENOENT) {
-      throw IoError("削除できません", temp, errno);
+      throw IoError("削除できません", t.name, errno);
     }
     t.opened = t.madeEmpty = false;
     t.removal = true;
@@ -538,9 +660,7 @@ void StagedFiles::CommitAll(std::size_t first) {
   const Batch b{targets_, first, targets_.size() - first, suffix_};
   CheckTemporaries(b);
   const ByFolder byFolder = GroupByFolder(b);
-  std::vector<std::filesystem::path> folders;
-  for (const std::string_view folder : byFolder.order) folders.emplace_back(std::string(folder));
-  const FileSystems fileSystems(folders);
+  const FileSystems fileSystems(FoldersOf(byFolder));
   // Invariant 4, its first sync: the new files' bytes and names reach the disk before the
   // journal that names them (or the one rename that replaces a file whole). Only this commit
   // writes its temporaries, so this needs no hold: taken before the folder is held alone, the
@@ -552,70 +672,20 @@ void StagedFiles::CommitAll(std::size_t first) {
   // 2): finished later, it would put its files over this one's.
   std::optional<DataFolderCommit> alone(std::in_place);
   FinishInterruptedCommits();
-
-  if (b.count == 1) {
-    // One rename (or unlink) replaces the file whole or not at all: no journal.
-    const StagedFiles::Target& t = b[0];
-    RequireHeldAlone("a file replaced");
-    PassCommitPoint(Operation::kReplace, 0);
-    if (t.removal) {
-      if (::unlink(t.name.c_str()) != 0 && errno != ENOENT) {
-        throw IoError("削除できません", t.name, errno);
-      }
-    } else if (::rename(b.TempOf(0).c_str(), t.name.c_str()) != 0) {
-      throw IoError("置き換えられません", t.name, errno);
-    }
-    return;
-  }
+  if (b.count == 1) return ReplaceOne(b);
 
   const std::vector<Found> found = FindTargets(b, byFolder);
   // Invariant 1: the journal is written (and removed) only under the folder's exclusive hold.
   const std::filesystem::path journal = InDataFolder(suffix_, kJournalTail);
   WriteJournal(journal, b, byFolder, found, stagedSinceNs_);
-  Ways ways;
   std::size_t started = 0;
   try {
-    // The commit point (invariant 5): the journal whole on disk, before the first exchange
-    // (invariant 4). From here a kill or a power loss rolls forward; before it, back.
-    fileSystems.Sync(1);
-    for (std::size_t i = 0; i < b.count; ++i) {
-      PassCommitPoint(Operation::kReplace, i);
-      started = i + 1;
-      PutInPlace(b, i, found[i], ways);
-    }
-    fileSystems.Sync(2);  // every exchange on disk before the journal that finishes it goes
+    PutAllInPlace(b, found, fileSystems, started);
   } catch (...) {
-    // Undone in reverse. Any failure is undone, not only a file's.
-    bool undone = true;
-    for (std::size_t i = started; undone && i-- > 0;) {
-      if (b[i].done == Done::kNothing) continue;
-      try {
-        PassCommitPoint(Operation::kRestore, i);
-      } catch (...) {
-        undone = false;
-        break;
-      }
-      undone = Undo(b, i);
-    }
-    // The undone files reach the disk before their journal goes: a power loss would keep the
-    // journal's removal and could lose an undo on another file system. Then Committing ->
-    // Quiet. A journal that stays would put the new files in place later: Committing ->
-    // Interrupted, and the step says so.
-    if (undone && started > 0) {
-      try {
-        fileSystems.Sync(3);
-      } catch (const IoError&) {
-        undone = false;
-      }
-    }
-    if (undone && !RemoveJournal(journal)) undone = false;
-    if (undone) throw;
+    if (UndoAll(b, started, fileSystems, journal)) throw;
+    // A journal that stays puts the new files in place later: Committing -> Interrupted.
     journalLeft_ = true;
-    try {
-      throw;
-    } catch (const IoError& e) {
-      throw IoError(e, "（新しいファイルへの置き換えは次の処理が始まる前に済ませます）");
-    }
+    RethrowSayingNewFilesFollow();
   }
 
   // All is in place. The journal goes first: what the commit replaced or removed is then only
@@ -623,27 +693,12 @@ void StagedFiles::CommitAll(std::size_t first) {
   // meanwhile, a sweep removes it. A journal that stays is finished again by the next hold,
   // which then finds every new file in place; what cannot be removed stays on record.
   // Committing -> Quiet.
-  bool journalGone = false;
-  try {
-    PassCommitPoint(Operation::kRemoveJournal, 0);
-    journalGone = RemoveJournal(journal);
-  } catch (const IoError&) {
-  }
-  if (journalGone) {
+  if (EndJournal(journal)) {
     alone.reset();
   } else {
     leftovers_ = true;
   }
-  for (std::size_t i = 0; i < b.count; ++i) {
-    const std::string kept = KeptName(b, i);
-    if (kept.empty()) continue;
-    try {
-      PassCommitPoint(Operation::kDiscard, i);
-      if (::unlink(kept.c_str()) != 0 && errno != ENOENT) leftovers_ = true;
-    } catch (const IoError&) {
-      leftovers_ = true;
-    }
-  }
+  if (!DiscardKept(b)) leftovers_ = true;
 }
 
 }  // namespace meridax

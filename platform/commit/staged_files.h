@@ -95,6 +95,11 @@ class StagedFiles {
 
  private:
   friend int OpenOutputFile(const std::filesystem::path& path, int flags, std::uint64_t& size);
+
+  // What a failure of a writer (or reader) over `path` names: the target, for a temporary of
+  // this process's StagedFiles, which the user knows and can act on; any other path as it is,
+  // a user's own file merely named like a temporary among them.
+  std::filesystem::path PathForUser(const std::filesystem::path& path);
   // The target's entry while its temporary is still to be made by a writer.
   Target* Unwritten(std::string_view target);
   void NewSuffix();
@@ -125,6 +130,11 @@ class StagedFiles {
 // than an open and a look at the file. -1 with errno on failure.
 int OpenOutputFile(const std::filesystem::path& path, int flags, std::uint64_t& size);
 
+// What a failure of a writer (or reader) over `path` names: the target, for a temporary of
+// this process's StagedFiles, which the user knows and can act on; any other path as it is,
+// a user's own file merely named like a temporary among them.
+std::filesystem::path PathForUser(const std::filesystem::path& path);
+
 // Names the step under way (its button's caption) in the journals of its commits, for as long
 // as it lives, so that a commit that cannot be finished after a crash says which step to run
 // again. Steps run one at a time on one thread.
@@ -140,11 +150,6 @@ class CommitStepName {
  private:
   std::string previous_;
 };
-
-// The file or folder a user can act on for a path that failed: a temporary or backup of a
-// staged file names its target, an owner's record or a commit's wait mark the data folder;
-// any other path, a journal among them, stays as it is.
-std::filesystem::path PathForUser(const std::filesystem::path& path);
 
 // Finishes the commits that ended owners left half done, from the journals in the data
 // folder (under its exclusive hold), then removes what every ended owner left in its

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/commit/staged_files.h"
 #include "platform/files/drive.h"
 
 namespace meridax {
@@ -26,7 +25,7 @@ std::string PathNames(const std::filesystem::path& path) {
 }
 
 IoError::IoError(const std::string& what, const std::filesystem::path& path, int err)
-    : std::runtime_error(Describe(what, PathForUser(path), err)), path_(PathForUser(path)) {}
+    : std::runtime_error(Describe(what, path, err)), path_(path) {}
 
 IoError::IoError(const IoError& failure, std::string_view note)
     : std::runtime_error(std::string(failure.what()).append(note)), path_(failure.path()) {}

@@ -33,7 +33,7 @@ RecordFile::RecordFile(const std::filesystem::path& path, std::size_t recordLeng
     : path_(path), recordLength_(recordLength) {
   if (recordLength == 0) throw std::invalid_argument("record length 0");
   fd_ = OpenOutputFile(path, O_RDWR | O_CREAT, size_);
-  if (fd_ < 0) throw IoError("開けません", path, errno);
+  if (fd_ < 0) throw IoError("開けません", PathForUser(path), errno);
 }
 
 RecordFile::~RecordFile() {
@@ -79,7 +79,7 @@ std::uint64_t RecordFile::OffsetOf(std::int64_t n) const {
 }
 
 void RecordFile::Read(std::int64_t n, std::string& out) {
-  if (fd_ < 0) throw IoError("閉じています", path_);
+  if (fd_ < 0) throw IoError("閉じています", PathForUser(path_));
   const std::uint64_t offset = OffsetOf(n);
   FlushWrites();
   out.assign(recordLength_, ' ');
@@ -94,7 +94,7 @@ void RecordFile::Read(std::int64_t n, std::string& out) {
       if (r < 0) {
         if (errno == EINTR) continue;
         readBuf_.clear();
-        throw IoError("読み込めません", path_, errno);
+        throw IoError("読み込めません", PathForUser(path_), errno);
       }
       if (r == 0) break;
       got += static_cast<std::size_t>(r);
@@ -118,7 +118,7 @@ std::string RecordFile::Read(std::int64_t n) {
 }
 
 void RecordFile::Write(std::int64_t n, std::string_view record) {
-  if (fd_ < 0) throw IoError("閉じています", path_);
+  if (fd_ < 0) throw IoError("閉じています", PathForUser(path_));
   if (record.size() != recordLength_) throw std::invalid_argument("record of wrong length");
   const std::uint64_t offset = OffsetOf(n);
   // Keep the read cache coherent with what is written.
@@ -142,7 +142,7 @@ void RecordFile::FlushWrites() {
     if (r < 0) {
       if (errno == EINTR) continue;
       writeBuf_.clear();
-      throw IoError("書き込めません", path_, errno);
+      throw IoError("書き込めません", PathForUser(path_), errno);
     }
     done += static_cast<std::size_t>(r);
   }
@@ -150,13 +150,13 @@ void RecordFile::FlushWrites() {
 }
 
 void RecordFile::Truncate(std::int64_t count) {
-  if (fd_ < 0) throw IoError("閉じています", path_);
+  if (fd_ < 0) throw IoError("閉じています", PathForUser(path_));
   FlushWrites();
   readBuf_.clear();
   const std::uint64_t length =
       static_cast<std::uint64_t>(std::max<std::int64_t>(count, 0)) * recordLength_;
   if (::ftruncate(fd_, static_cast<off_t>(length)) != 0) {
-    throw IoError("切り詰められません", path_, errno);
+    throw IoError("切り詰められません", PathForUser(path_), errno);
   }
   size_ = length;
 }
@@ -177,7 +177,7 @@ void RecordFile::Close() {
   }
   fd_ = -1;
   readBuf_.clear();
-  if (::close(fd) != 0) throw IoError("閉じられません", path_, errno);
+  if (::close(fd) != 0) throw IoError("閉じられません", PathForUser(path_), errno);
 }
 
 }  // namespace meridax

@@ -19,7 +19,7 @@ RecordMap::RecordMap(const std::filesystem::path& path, std::size_t recordLength
     : path_(path), recordLength_(recordLength) {
   if (recordLength == 0) throw std::invalid_argument("record length 0");
   const int fd = OpenOutputFile(path, O_RDONLY | O_CREAT, size_);
-  if (fd < 0) throw IoError("開けません", path, errno);
+  if (fd < 0) throw IoError("開けません", PathForUser(path), errno);
   if (size_ > 0 && size_ <= kReadWholeBytes) {
     // Mapping and unmapping cost more than reading for the many small per-entity files.
     buffer_.resize(size_);
@@ -30,7 +30,7 @@ RecordMap::RecordMap(const std::filesystem::path& path, std::size_t recordLength
       if (n <= 0) {
         const int err = n < 0 ? errno : EIO;
         ::close(fd);
-        throw IoError("読み込めません", path, err);
+        throw IoError("読み込めません", PathForUser(path), err);
       }
       done += static_cast<std::uint64_t>(n);
     }
@@ -41,7 +41,7 @@ RecordMap::RecordMap(const std::filesystem::path& path, std::size_t recordLength
     if (map == MAP_FAILED) {
       const int err = errno;
       ::close(fd);
-      throw IoError("読み込めません", path, err);
+      throw IoError("読み込めません", PathForUser(path), err);
     }
     data_ = static_cast<const char*>(map);
     NoteFileRead(path);

@@ -23,14 +23,14 @@ TextWriter::TextWriter(const std::filesystem::path& path, Mode mode) : path_(pat
   const int flags = O_WRONLY | O_CREAT | (mode == Mode::kAppend ? O_APPEND : 0);
   std::uint64_t size = 0;
   fd_ = OpenOutputFile(path, flags, size);
-  if (fd_ < 0) throw IoError("開けません", path, errno);
+  if (fd_ < 0) throw IoError("開けません", PathForUser(path), errno);
   // Emptied only when it holds something: a file cut to nothing is written out as soon as it
   // is closed on some file systems, and a staged temporary starts empty anyway.
   if (mode == Mode::kOutput && size > 0 && ::ftruncate(fd_, 0) != 0) {
     const int error = errno;
     ::close(fd_);
     fd_ = -1;
-    throw IoError("開けません", path, error);
+    throw IoError("開けません", PathForUser(path), error);
   }
 }
 
@@ -89,7 +89,7 @@ void TextWriter::Flush() {
     if (r < 0) {
       if (errno == EINTR) continue;
       buf_.clear();
-      throw IoError("書き込めません", path_, errno);
+      throw IoError("書き込めません", PathForUser(path_), errno);
     }
     done += static_cast<std::size_t>(r);
   }
@@ -107,7 +107,7 @@ void TextWriter::Close() {
   }
   const int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0) throw IoError("閉じられません", path_, errno);
+  if (::close(fd) != 0) throw IoError("閉じられません", PathForUser(path_), errno);
 }
 
 TextInput::TextInput(const std::filesystem::path& path) : path_(path) {
@@ -118,7 +118,7 @@ TextInput::TextInput(const std::filesystem::path& path) : path_(path) {
       eof_ = true;
       return;
     }
-    throw IoError("開けません", path, err);
+    throw IoError("開けません", PathForUser(path), err);
   }
   NoteFileRead(path);
 }
@@ -136,7 +136,7 @@ bool TextInput::Fill() {
       if (errno == EINTR) continue;
       buf_.clear();
       pos_ = 0;
-      throw IoError("読み込めません", path_, errno);
+      throw IoError("読み込めません", PathForUser(path_), errno);
     }
     buf_.resize(static_cast<std::size_t>(r));
     pos_ = 0;

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -18,6 +19,8 @@
 #include "platform/commit/commit_internal.h"
 #include "platform/commit/staged_files.h"
 #include "platform/files/io_error.h"
+#include "platform/formats/record_file.h"
+#include "platform/formats/record_map.h"
 #include "platform/formats/text_file.h"
 #include "platform/window/step_host.h"
 #include "platform/window/window.h"
@@ -45,6 +48,18 @@ std::string JournalText(std::string_view header, const std::vector<std::string>&
   if (whole)
     text += "end " + std::to_string(lines.size() + 2) + " " + staging::CheckOf(text) + "\n";
   return text;
+}
+
+// The journal at `path` with the first `from` in it made `to`, whole still: its end line anew.
+void ChangeJournal(const std::filesystem::path& path, std::string_view from, std::string_view to) {
+  std::string text = ReadFile(path);
+  text.erase(text.rfind('\n', text.size() - 2) + 1);
+  const std::size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  text.replace(at, from.size(), to);
+  const auto lines = std::count(text.begin(), text.end(), '\n');
+  text += "end " + std::to_string(lines) + " " + staging::CheckOf(text) + "\n";
+  WriteFile(path, text);
 }
 
 std::filesystem::path JournalOf(const FiveTargets& t) {
@@ -228,6 +243,28 @@ TEST(CommitStopsTest, EveryStopNamesTheJournalAndWhatToDoAndDoingItEndsWhole) {
          WriteFile(path, text);
        },
        {"別の版のコミットの記録です ", "削除してから"}},
+      // Lines with a control byte: no line of ours holds one, and none may cut the message.
+      {"a NUL after its sub-folder",
+       [](const FiveTargets& t) {
+         ChangeJournal(JournalOf(t), "\ndKYOSOBA\n", std::string("\ndKYOSOBA\0\n", 11));
+       },
+       {"制御文字", "（dKYOSOBA\\x00）", "何も変更していません", "「UM」", "削除してから"}},
+      {"a NUL before its sub-folder",
+       [](const FiveTargets& t) {
+         ChangeJournal(JournalOf(t), "\ndKYOSOBA\n", std::string("\nd\0KYOSOBA\n", 11));
+       },
+       {"制御文字", "（d\\x00KYOSOBA）", "何も変更していません", "「UM」", "削除してから"}},
+      {"a NUL after a folder outside",
+       [](const FiveTargets& t) {
+         ChangeJournal(JournalOf(t), "\ndKYOSOBA\n", std::string("\nd../KYOSOBA\0\n", 14));
+       },
+       {"制御文字", "（d../KYOSOBA\\x00）", "何も変更していません", "「UM」", "削除してから"}},
+      {"a DEL in a target's name",
+       [](const FiveTargets& t) { ChangeJournal(JournalOf(t), "/C.dat\n", "/C\x7f.dat\n"); },
+       {"制御文字", "/C\\x7f.dat）", "何も変更していません", "「UM」", "削除してから"}},
+      {"a tab in the step's caption",
+       [](const FiveTargets& t) { ChangeJournal(JournalOf(t), "\nsUM\n", "\nsU\tM\n"); },
+       {"制御文字", "（sU\\x09M）", "何も変更していません", "中断した処理", "削除してから"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -261,6 +298,84 @@ TEST(CommitStopsTest, EveryStopNamesTheJournalAndWhatToDoAndDoingItEndsWhole) {
       EXPECT_EQ(name.find(".stage"), std::string::npos) << name;
     }
   }
+}
+
+// Anyone who can write the data folder can plant a whole journal whose targets are files of the
+// commit mechanism: an interrupted commit's journal or temporaries. Finished first, it would
+// remove them and leave that commit half done. It is not ours: every program stops, naming it,
+// and nothing is renamed or removed; once it is removed as the stop says, the interrupted commit
+// is finished whole.
+TEST(CommitStopsTest, AJournalWhoseTargetIsAFileOfTheCommitStopsAndTouchesNothing) {
+  struct Case {
+    const char* what;
+    // The planted journal's folder and target, given the interrupted commit's suffix.
+    std::function<std::vector<std::string>(const std::string& suffix)> lines;
+  };
+  const std::vector<Case> cases = {
+      {"the interrupted commit's journal",
+       [](const std::string& s) {
+         return std::vector<std::string>{"d.", "r/COMMIT" + s + ".journal"};
+       }},
+      {"a temporary of the interrupted commit",
+       [](const std::string& s) {
+         return std::vector<std::string>{"dKYOSOBA", "r/C.dat" + s};
+       }},
+      {"a new file over the interrupted commit's owner's record",
+       [](const std::string& s) {
+         return std::vector<std::string>{"d.", "e/COMMIT" + s + ".owner"};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const FiveTargets t;
+    ASSERT_TRUE(KillStepInItsExchanges(t));
+    const std::filesystem::path interrupted = JournalOf(t);
+    const std::string suffix = interrupted.stem().extension().string();
+    // Finished before the interrupted one: journals are finished in the order of their names.
+    const std::string plantedSuffix = ".stage10000000_0";
+    ASSERT_LT(plantedSuffix, suffix);
+    const auto planted = t.drive().data() / ("COMMIT" + plantedSuffix + ".journal");
+    std::vector<std::string> lines = {"t0", "sUM"};
+    for (const auto& line : c.lines(suffix)) lines.push_back(line);
+    WriteFile(planted, JournalText("MERIDAX COMMIT JOURNAL 4", lines, true, plantedSuffix));
+    testing::OpenToEveryone(t.drive().root());
+    const auto before = t.Bytes();
+
+    const std::string said = testing::RunUnprivileged(Started);
+    EXPECT_EQ(said.find(planted.string()), said.find(' ') + 1) << said;
+    for (const char* part : {"コミット自身のファイル", "何も変更していません", "削除してから"}) {
+      EXPECT_NE(said.find(part), std::string::npos) << said;
+    }
+    EXPECT_EQ(t.Bytes(), before);
+
+    std::filesystem::remove(planted);
+    EXPECT_EQ(testing::RunUnprivileged(Started), "");
+    EXPECT_EQ(t.Bytes(), FiveTargets::New());
+  }
+}
+
+// A step's own journal is always ours: its caption reaches it without control bytes, so that
+// killed in its exchanges it is finished by the next program; a target that is a name of ours,
+// or holds a control byte, is refused before anything is written.
+TEST(CommitStopsTest, AStepsOwnJournalIsAlwaysOurs) {
+  const FiveTargets t;
+  ASSERT_TRUE(testing::EndProcessDuringCommit(
+      [&] {
+        RecordingHost host;
+        RunStep(host, "U\tM\x7f", [&] {
+          t.StageAndCommit();
+          return "";
+        });
+      },
+      Operation::kReplace, 2));
+  EXPECT_EQ(Started(), "");
+  EXPECT_EQ(t.Bytes(), FiveTargets::New());
+  StagedFiles staged;
+  for (const char* name : {"X.dat.stage12_3", "COMMIT.stage12_3.journal", "X\x7f.dat"}) {
+    EXPECT_THROW(staged.Stage(t.drive().data() / name), IoError) << name;
+  }
+  EXPECT_THROW(staged.Remove(t.drive().data() / "KYOSOBA" / "D.dat.stage12_3.old"), IoError);
+  EXPECT_EQ(t.Bytes(), FiveTargets::New());
 }
 
 // A commit that cannot be put in place for a cause the user can remove (a folder they may not
@@ -414,6 +529,45 @@ TEST(CommitStopsTest, AFailureNamesTheTargetOrItsFolderNotAFileOfTheCommit) {
     EXPECT_NE(said.find("権限がありません"), std::string::npos) << said;
     EXPECT_EQ(said.find(".stage"), std::string::npos) << said;
     EXPECT_EQ(t.Bytes(), FiveTargets::Old());
+  }
+}
+
+// A user's own file merely named like a temporary is no file of the commit's: a failure over it
+// names it as it is. The same failure over a step's temporary names the target.
+TEST(CommitStopsTest, AFileMerelyNamedLikeATemporaryKeepsItsNameInAFailure) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> open;
+  };
+  const std::vector<Case> cases = {
+      {"written", [](const auto& path) { TextWriter(path, TextWriter::Mode::kOutput); }},
+      {"read", [](const auto& path) { TextInput(path).AtEnd(); }},
+      {"records", [](const auto& path) { RecordFile(path, 8); }},
+      {"records mapped", [](const auto& path) { RecordMap(path, 8); }},
+  };
+  const auto said = [](const Case& c, const std::filesystem::path& path) -> std::string {
+    try {
+      c.open(path);
+    } catch (const IoError& e) {
+      return e.what();
+    }
+    return "no failure";
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const testing::TempDrive drive;
+    // A folder where a file is looked for fails each of them.
+    const auto users = drive.data() / "X.dat.stage12_3";
+    std::filesystem::create_directory(users);
+    EXPECT_NE(said(c, users).find(users.string() + " ("), std::string::npos) << said(c, users);
+
+    StagedFiles staged;
+    const auto target = drive.data() / "Y.dat";
+    const auto temp = staged.Stage(target);
+    std::filesystem::create_directory(temp);
+    const std::string failure = said(c, temp);
+    EXPECT_NE(failure.find(target.string() + " ("), std::string::npos) << failure;
+    EXPECT_EQ(failure.find(".stage"), std::string::npos) << failure;
   }
 }
 
