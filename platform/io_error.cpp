@@ -25,6 +25,10 @@ std::string PathNames(const std::filesystem::path& path) {
   return text;
 }
 
+std::string UnreadableFileText(const std::filesystem::path& path, int why) {
+  return PathNames(path) + (why == ENOENT ? " がありません" : " を読めません: " + ErrorCause(why));
+}
+
 IoError::IoError(const std::string& what, const std::filesystem::path& path, int err)
     : std::runtime_error(Describe(what, PathForUser(path), err)), path_(PathForUser(path)) {}
 

@@ -35,6 +35,8 @@ for f in JVDATA/D0001.dat JVDATA/pending/D0002.dat JVDATA-expected/RA20190101.da
          MERIDAXPROJECT/RA20190101.dat MERIDAXPROJECT/OPTION1N/SibaTotalData.dat; do
   echo "left by an earlier run: $f" >"$drive/$f"
 done
+# A horse whose runs were all dropped: the factor step left its run file empty.
+: >"$drive/MERIDAXPROJECT/UMAGOTOEXSETUP/2016100002EX.dat"
 # The defaults an empty value used to fall back on lie inside the work folder too.
 export MERIDAX_DRIVE_C=$drive HOME=$tree/home MERIDAX_DEMO_DRIVE=$drive MERIDAX_BUILD_DIR=$build
 
@@ -211,6 +213,10 @@ not |the value of --seed is empty)" "$sample" --out "$tree/cwd/s" --size small -
     # A probe of a horse without a run file makes none.
     expect 1 "^meridax-run: この馬の拡張レースファイルがありません .*2016100001EX\.dat \(C:\\\\MERIDAXPROJECT\\\\UMAGOTOEXSETUP\\\\2016100001EX\.dat\)\$" \
       "$run" --probe 2016100001 1 Factor01
+    # Nor a probe of a horse whose run file holds no run: no codes of blanks.
+    expect 1 "^meridax-run: この馬の拡張レースファイルにレースがありません .*2016100002EX\.dat \(C:\\\\MERIDAXPROJECT\\\\UMAGOTOEXSETUP\\\\2016100002EX\.dat\)\$" \
+      "$run" --probe 2016100002 1 AgariSpeed Factor01
+    [ ! -s "$work/out" ] || fail "meridax-run --probe of a horse without runs printed codes"
     # A summary that cannot be printed fails the run, with the reason.
     (cd "$tree/cwd" && exec "$sample" --out "$work/world" --size small --seed 1 --no-hazards) \
       >/dev/full 2>"$work/err"
