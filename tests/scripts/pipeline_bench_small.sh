@@ -5,6 +5,8 @@
 #   pipeline_bench_small.sh BUILD_DIR
 set -uo pipefail
 build_dir=$1
+# The benchmark would install GNU time: a test installs nothing (77: skipped).
+[ -x /usr/bin/time ] || { echo "no /usr/bin/time: skipped"; exit 77; }
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/meridax-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
