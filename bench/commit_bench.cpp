@@ -14,11 +14,18 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_arguments.h"
 #include "platform/commit/staged_files.h"
 #include "platform/files/drive.h"
 #include "platform/formats/text_file.h"
 
 namespace {
+
+constexpr const char* kUsage =
+    "usage: commit_bench DIR [commits] [bytes per file]\n"
+    "Times a commit of six files as steps make it, and beside it one syncfs against each\n"
+    "file's fdatasync, in DIR/commit-bench (made anew) on the disk to be measured; 50 commits\n"
+    "of 65536 bytes a file unless given.\n";
 
 using Clock = std::chrono::steady_clock;
 
@@ -38,13 +45,12 @@ void Write(const std::filesystem::path& path, const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: commit_bench DIR [commits] [bytes per file]\n");
-    return 2;
-  }
-  const std::filesystem::path root = std::filesystem::absolute(argv[1]) / "commit-bench";
-  const int commits = argc > 2 ? std::atoi(argv[2]) : 50;
-  const std::size_t bytes = argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 64 * 1024;
+  const meridax::bench::Arguments args(argc, argv, kUsage, 3);
+  if (!args.Given(0)) args.Refuse("no folder DIR to measure in");
+  const std::filesystem::path root = std::filesystem::absolute(args.At(0)) / "commit-bench";
+  const auto commits = static_cast<int>(args.Number(1, 50, 1, 1000000, "the number of commits"));
+  const auto bytes =
+      static_cast<std::size_t>(args.Number(2, 64 * 1024, 0, 1 << 30, "the bytes per file"));
   std::filesystem::remove_all(root);
   const std::filesystem::path data = root / "MERIDAXPROJECT";
   std::filesystem::create_directories(data / "KYOSOBA");

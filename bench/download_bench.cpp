@@ -9,15 +9,27 @@
 #include <fstream>
 #include <string>
 
+#include "bench/bench_arguments.h"
 #include "datafetch/main_window_steps.h"
 #include "datafetch/progress_window_steps.h"
 #include "platform/files/drive.h"
 #include "platform/jvlink/folder_jvlink.h"
 #include "records/parsers.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: download_bench [records-per-kind]\n"
+    "Times a whole download of a generated service folder of that many records of every\n"
+    "kind (20000 unless given) into the raw files, in a temporary folder.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace meridax;
-  const long perKind = argc > 1 ? std::atol(argv[1]) : 20000;
+  const bench::Arguments args(argc, argv, kUsage, 1);
+  const long perKind =
+      static_cast<long>(args.Number(0, 20000, 1, 100000000, "the number of records per kind"));
   std::string pattern = (std::filesystem::temp_directory_path() / "meridax-bench-XXXXXX").string();
   if (!::mkdtemp(pattern.data())) return 1;
   const std::filesystem::path root = pattern;

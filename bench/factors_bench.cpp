@@ -16,12 +16,19 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_arguments.h"
 #include "datasetup/common/data_files.h"
 #include "datasetup/common/extended_run_record.h"
 #include "datasetup/factors/category_steps.h"
 #include "platform/files/drive.h"
 
 namespace {
+
+constexpr const char* kUsage =
+    "usage: factors_bench [realistic|half]\n"
+    "Times the category window's factor item and categorisation steps of the three course\n"
+    "kinds against reading and writing their files, on a world of their own of that volume\n"
+    "(realistic unless given) in a temporary folder.\n";
 
 namespace fs = std::filesystem;
 namespace ex = meridax::extended_run;
@@ -83,11 +90,8 @@ double Floor(const std::vector<fs::path>& inputs, const std::vector<fs::path>& o
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string size = argc > 1 ? argv[1] : "realistic";
-  if (size != "realistic" && size != "half") {
-    std::fprintf(stderr, "usage: factors_bench [realistic|half]\n");
-    return 2;
-  }
+  const bench::Arguments args(argc, argv, kUsage, 1);
+  const std::string size = args.Word(0, "realistic", {"realistic", "half"}, "size");
   const int horses = size == "realistic" ? 40000 : 20000;
   std::string pattern = (fs::temp_directory_path() / "meridax-factors-XXXXXX").string();
   if (!::mkdtemp(pattern.data())) return 1;

@@ -17,12 +17,18 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_arguments.h"
 #include "datasetup/factors/factor_items.h"
 #include "datasetup/factors/runner_scoring.h"
 #include "datasetup/factorvariants/variant_routines.h"
 #include "platform/files/drive.h"
 
 namespace {
+
+constexpr const char* kUsage =
+    "usage: items_bench [runs]\n"
+    "Times the three speed figures and items 1 to 30, then the item variants, over that many\n"
+    "generated runs (100000 unless given), in a temporary folder.\n";
 
 namespace fs = std::filesystem;
 using namespace meridax;
@@ -63,7 +69,9 @@ std::string Code(const char* prefix, std::uint32_t n, int width) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const long runCount = argc > 1 ? std::atol(argv[1]) : 100000;
+  const bench::Arguments args(argc, argv, kUsage, 1);
+  const long runCount =
+      static_cast<long>(args.Number(0, 100000, 1, 100000000, "the number of runs"));
   const int runsPerHorse = 10;
   const long horses = (runCount + runsPerHorse - 1) / runsPerHorse;
   const std::uint32_t jockeys = 3000, trainers = 3000, statHorses = 200000, sires = 20000,

@@ -14,11 +14,18 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_arguments.h"
 #include "datasetup/preparation/main_window_steps.h"
 #include "platform/files/drive.h"
 #include "tools/sample/service.h"
 
 namespace {
+
+constexpr const char* kUsage =
+    "usage: parents_bench [small|year|realistic [steps]]\n"
+    "Times each breeding step against copying its files on a sample world of that size\n"
+    "(realistic unless given) in a temporary folder; steps names the buttons by number,\n"
+    "\"4,5,11,7\" (all of them) unless given.\n";
 
 namespace fs = std::filesystem;
 using namespace meridax;
@@ -63,12 +70,29 @@ double CopyTime(const fs::path& data, const std::vector<std::string>& inputs,
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto size = sample::SizeNamed(argc > 1 ? argv[1] : "realistic");
-  if (!size) {
-    std::fprintf(stderr, "usage: parents_bench [small|year|realistic [steps]]\n");
-    return 2;
+  const bench::Arguments args(argc, argv, kUsage, 2);
+  const auto size =
+      sample::SizeNamed(args.Word(0, "realistic", {"small", "year", "realistic"}, "size"));
+  struct Step {
+    const char* name;
+    const char* number;
+    const char* control;
+    std::vector<std::string> inputs;
+  };
+  const Step list[] = {
+      {"SK（母産駒）", "4", "Command4", {"SK20190101.dat", "UM20190101NEW.dat"}},
+      {"SK（父産駒）", "5", "Command5", {"SK20190101.dat", "UM20190101NEW.dat"}},
+      {"SK/HN", "11", "Command11", {"SK20190101NEW.dat", "HAHAHANNUM20190101.dat"}},
+      {"HN（繁殖）", "7", "Command7", {"HN20190101.dat"}},
+  };
+  const std::string only = args.Given(1) ? "," + args.At(1) + "," : "";
+  // Every number named is a step's, so that a mistyped one is not quietly left out.
+  for (std::size_t at = 1; at < only.size(); at = only.find(',', at) + 1) {
+    const std::string number = only.substr(at, only.find(',', at) - at);
+    bool known = false;
+    for (const Step& step : list) known = known || number == step.number;
+    if (!known) args.Refuse("no step " + number + " in " + args.At(1) + " (4, 5, 11 or 7)");
   }
-  const std::string only = argc > 2 ? "," + std::string(argv[2]) + "," : "";
   std::string pattern = (fs::temp_directory_path() / "meridax-bench-XXXXXX").string();
   if (!::mkdtemp(pattern.data())) return 1;
   const fs::path root = pattern;
@@ -94,18 +118,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", horseHost.Status().c_str());
     return 1;
   }
-  struct Step {
-    const char* name;
-    const char* number;
-    const char* control;
-    std::vector<std::string> inputs;
-  };
-  const Step list[] = {
-      {"SK（母産駒）", "4", "Command4", {"SK20190101.dat", "UM20190101NEW.dat"}},
-      {"SK（父産駒）", "5", "Command5", {"SK20190101.dat", "UM20190101NEW.dat"}},
-      {"SK/HN", "11", "Command11", {"SK20190101NEW.dat", "HAHAHANNUM20190101.dat"}},
-      {"HN（繁殖）", "7", "Command7", {"HN20190101.dat"}},
-  };
   int failed = 0;
   for (const Step& step : list) {
     if (!only.empty() && only.find("," + std::string(step.number) + ",") == std::string::npos) {

@@ -118,9 +118,10 @@ for size in $sizes; do
 done
 
 # The category window's factor item and categorisation steps alone, on a world of their
-# own made to the volume of their inputs.
+# own made to the volume of their inputs: it knows the realistic and half volumes only.
 if [ -x "$build_dir/bench/factors_bench" ]; then
   for size in $sizes; do
+    case $size in realistic | half) ;; *) continue ;; esac
     echo "## category window steps, $size volume"
     echo
     "$build_dir/bench/factors_bench" "$size" || echo "(a step took more than three times its floor)"

@@ -3,11 +3,22 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/bench_arguments.h"
 #include "records/parsers.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: records_bench [records]\n"
+    "Times parsing and storing that many records of every kind (200000 unless given).\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace meridax::records;
-  const long count = argc > 1 ? std::atol(argv[1]) : 200000;
+  const meridax::bench::Arguments args(argc, argv, kUsage, 1);
+  const long count =
+      static_cast<long>(args.Number(0, 200000, 1, 2147483647, "the number of records"));
   for (const Layout* layout : kAllLayouts) {
     ParsedRecord sample(*layout);
     for (std::size_t i = 0; i < sample.size(); ++i) {

@@ -12,12 +12,19 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_arguments.h"
 #include "datasetup/runhistory/run_history_steps.h"
 #include "platform/files/drive.h"
 #include "records/layouts.h"
 #include "tools/sample/rng.h"
 
 namespace {
+
+constexpr const char* kUsage =
+    "usage: runhistory_bench [horses [runs-per-horse]]\n"
+    "Times \"計算\" against copying its files on a generated earlier generation of that many\n"
+    "horses (40000 unless given, with 10 runs each) and of half of them, in a temporary\n"
+    "folder.\n";
 
 namespace fs = std::filesystem;
 using namespace meridax;
@@ -126,12 +133,10 @@ double CopyTime(const fs::path& data, const fs::path& scratch) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int horses = argc > 1 ? std::atoi(argv[1]) : 40000;
-  const int runs = argc > 2 ? std::atoi(argv[2]) : 10;
-  if (horses <= 0 || runs <= 0) {
-    std::fprintf(stderr, "usage: runhistory_bench [horses [runs-per-horse]]\n");
-    return 2;
-  }
+  const bench::Arguments args(argc, argv, kUsage, 2);
+  // Half the horses are measured too: at least 2.
+  const auto horses = static_cast<int>(args.Number(0, 40000, 2, 10000000, "the number of horses"));
+  const auto runs = static_cast<int>(args.Number(1, 10, 1, 100, "the runs per horse"));
   int failed = 0;
   for (const int size : {horses / 2, horses}) {
     std::string pattern = (fs::temp_directory_path() / "meridax-bench-XXXXXX").string();

@@ -6,15 +6,23 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "bench/bench_arguments.h"
 #include "tools/sample/service.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: sample_bench [small|year|realistic]\n"
+    "Times writing a sample world of that size (realistic unless given): the service folder\n"
+    "and the expected raw files, in a temporary folder.\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace meridax::sample;
-  const auto size = SizeNamed(argc > 1 ? argv[1] : "realistic");
-  if (!size) {
-    std::fprintf(stderr, "usage: sample_bench [small|year|realistic]\n");
-    return 2;
-  }
+  const meridax::bench::Arguments args(argc, argv, kUsage, 1);
+  const std::string sizeName = args.Word(0, "realistic", {"small", "year", "realistic"}, "size");
+  const auto size = SizeNamed(sizeName);
   std::string pattern = (std::filesystem::temp_directory_path() / "meridax-sample-XXXXXX").string();
   if (!::mkdtemp(pattern.data())) return 1;
   const std::filesystem::path root = pattern;
@@ -30,8 +38,8 @@ int main(int argc, char** argv) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
     if (entry.is_regular_file()) bytes += entry.file_size();
   }
-  std::printf("%s: %zu records, %.1f MB written in %.2f s\n", argv[1] ? argv[1] : "realistic",
-              records, static_cast<double>(bytes) / 1e6, seconds.count());
+  std::printf("%s: %zu records, %.1f MB written in %.2f s\n", sizeName.c_str(), records,
+              static_cast<double>(bytes) / 1e6, seconds.count());
   std::filesystem::remove_all(root);
   return 0;
 }

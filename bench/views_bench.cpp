@@ -8,10 +8,17 @@
 #include <fstream>
 #include <string>
 
+#include "bench/bench_arguments.h"
 #include "platform/window/qt/model_views.h"
 #include "platform/window/qt/program_start.h"
 
 namespace {
+
+constexpr const char* kUsage =
+    "usage: views_bench [entries]\n"
+    "Times filling, showing and scrolling the category window's grid and a list of that many\n"
+    "entries (200000 unless given), and the memory they take; offscreen unless\n"
+    "QT_QPA_PLATFORM says otherwise.\n";
 
 double Seconds(const std::chrono::steady_clock::time_point& since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
@@ -29,9 +36,12 @@ long ResidentKiB() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Read before the toolkit, which would take some arguments as its own.
+  const meridax::bench::Arguments args(argc, argv, kUsage, 1);
+  const long entries =
+      static_cast<long>(args.Number(0, 200000, 1, 100000000, "the number of entries"));
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   meridax::QtProgram program(argc, argv);
-  const long entries = argc > 1 ? std::atol(argv[1]) : 200000;
 
   const long before = ResidentKiB();
   auto start = std::chrono::steady_clock::now();

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_arguments.h"
 #include "platform/files/drive.h"
 #include "platform/formats/text_file.h"
 #include "tools/meridax-weights/weight_tables.h"
@@ -26,6 +27,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace meridax;
 
+constexpr const char* kUsage =
+    "usage: weights_bench [runs]\n"
+    "Times reading, fitting and writing the weight tables of a generated categorisation of\n"
+    "that many runs (100000 unless given), in a temporary folder.\n";
+
 constexpr int kItemCategories[kFactorItemCount] = {
     300, 400, 200,  60,   3000, 6000, 50, 4,    40, 80, 90, 10,   6000, 30,  20,
     25,  40,  6000, 5000, 6000, 6000, 15, 6000, 40, 20, 3,  6000, 12,   400, 25};
@@ -33,7 +39,8 @@ constexpr int kItemCategories[kFactorItemCount] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::int64_t runs = argc > 1 ? std::stoll(argv[1]) : 100000;
+  const bench::Arguments args(argc, argv, kUsage, 1);
+  const std::int64_t runs = args.Number(0, 100000, 1, 100000000, "the number of runs");
   const fs::path root = fs::temp_directory_path() / ("weights-bench-" + std::to_string(getpid()));
   fs::create_directories(root / "MERIDAXPROJECT" / "OPTION1N");
   SetDriveRoot(root);

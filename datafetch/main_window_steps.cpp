@@ -118,11 +118,16 @@ StepResult MainWindow::Command2_Click(StepHost& host) {
 }
 
 void MainWindow::Download(StepHost& host) {
-  // Nothing could be stored without the data folder: say so before the service is asked.
-  // A commit that an ended process left half done is finished first.
+  // Nothing could be stored in a data folder that is missing or cannot be written: the raw
+  // files' temporaries are made before the service is asked for anything, so that such a
+  // folder fails the download in its first second rather than after an hour of it, and no
+  // file leaves the service's pending folder for nothing. A commit that an ended process
+  // left half done is finished first.
+  std::optional<RawFiles> files;
   try {
     RequireFolder(DataPath());
     CompleteInterruptedCommits();
+    files.emplace();
   } catch (const IoError& e) {
     ReportFailure(host, e.what());
     return;
@@ -151,11 +156,10 @@ void MainWindow::Download(StepHost& host) {
   if (readCount < 0) return;
 
   try {
-    RawFiles files;
     for (std::size_t i = 0; i < kRecordFileCount; ++i) {
-      counters_[i] = static_cast<std::int32_t>(files.Records(i).Count());
+      counters_[i] = static_cast<std::int32_t>(files->Records(i).Count());
     }
-    ReadRecords(host, files, readCount);
+    ReadRecords(host, *files, readCount);
   } catch (const IoError& e) {
     ReportFailure(host, std::string("書き込みエラー。") + e.what());
   }

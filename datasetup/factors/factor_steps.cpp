@@ -128,6 +128,13 @@ void CategorySteps::Probe(std::string_view horseId, std::int32_t run,
     throw IoError("この馬の拡張レースファイルがありません", *path);
   }
   const RunFile runs(*path);
+  // A run the file does not hold reads as blanks, whose codes would look like a result.
+  if (runs.Count() == 0) throw IoError("この馬の拡張レースファイルにレースがありません", *path);
+  if (run < 1 || run > runs.Count()) {
+    throw IoError("この馬の拡張レースファイルのレースは " + std::to_string(runs.Count()) +
+                      " 件で、レース " + std::to_string(run) + " はありません",
+                  *path);
+  }
   StatisticsCache stats;
   ItemContext c = NewContext(stats);
   c.runs = &runs;

@@ -2,7 +2,6 @@
 // and, per course kind, the category, count, totals and weight tables of OPTION1N.
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -81,8 +80,7 @@ class TableReader {
   static ItemReader Open(const std::string& relative) {
     const auto path = DataPath(relative);
     if (const int why = WhyNotAFile(path)) {
-      throw LoadFailure(PathNames(path) +
-                        (why == ENOENT ? " がありません" : " を読めません: " + ErrorCause(why)));
+      throw LoadFailure(UnreadableFileText(path, why));
     }
     return ItemReader(path);
   }

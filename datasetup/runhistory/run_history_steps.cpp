@@ -3,7 +3,6 @@
 #include "datasetup/runhistory/run_history_steps.h"
 
 #include <algorithm>
-#include <cerrno>
 
 #include "datasetup/common/data_files.h"
 #include "datasetup/runhistory/run_history_grid.h"
@@ -27,12 +26,9 @@ RunHistorySteps::RunHistorySteps() {
 
 void RunHistorySteps::Form_Load(StepHost& host) {
   marketSales_.Clear();
-  const std::string name = RawRecordFileName("HS", kEarlierGeneration);
-  const std::filesystem::path path = DataPath(name);
+  const std::filesystem::path path = DataPath(RawRecordFileName("HS", kEarlierGeneration));
   if (const int why = WhyNotAFile(path)) {
-    host.SetStatus(name + (why == ENOENT ? " がありません"
-                           : why == EISDIR ? " はフォルダです (ファイルではありません)"
-                                           : " を読めません: " + ErrorCause(why)));
+    host.SetStatus(UnreadableFileText(path, why));
     return;
   }
   try {

@@ -24,6 +24,10 @@ std::string PathNames(const std::filesystem::path& path) {
   return text;
 }
 
+std::string UnreadableFileText(const std::filesystem::path& path, int why) {
+  return PathNames(path) + (why == ENOENT ? " がありません" : " を読めません: " + ErrorCause(why));
+}
+
 IoError::IoError(const std::string& what, const std::filesystem::path& path, int err)
     : std::runtime_error(Describe(what, path, err)), path_(path) {}
 

@@ -27,6 +27,10 @@ class IoError : public std::runtime_error {
 // (C:\\MERIDAXPROJECT\\RA20190101.dat)").
 std::string PathNames(const std::filesystem::path& path);
 
+// A file that a window's load cannot read, as its message or status names it: the file's
+// names and "がありません", or "を読めません: " and the cause `why` (WhyNotAFile's).
+std::string UnreadableFileText(const std::filesystem::path& path, int why);
+
 // Why a system call failed, for the operator: the common causes in Japanese ("権限がありません"),
 // any other by its number and symbol, which the system's manuals name.
 std::string ErrorCause(int err);

@@ -111,6 +111,45 @@ TEST(DatafetchEndToEndTest, DownloadsAServiceFolderIntoTheRawFiles) {
   EXPECT_TRUE(host.messages().empty());
 }
 
+// Runs the download step as an unprivileged user (permissions stop root at nothing): what
+// the component printed, "--", "failed" or "ok", the messages shown and the last status.
+std::string DownloadUnprivileged() {
+  return testing::RunUnprivileged([] {
+    ::alarm(20);  // a download that waits on itself ends here, failing the test
+    std::ostringstream out;
+    WindowRegistry windows;
+    RegisterDatafetchWindows(windows);
+    RecordingHost host;
+    HeadlessWindows registry(windows, host, WindowContext{&out});
+    const bool failed =
+        registry.Run("KOVF1SETUP19Z1.Command2_Click") == HeadlessWindows::Outcome::kFailed;
+    std::string seen = out.str() + "--\n" + (failed ? "failed" : "ok");
+    for (const auto& message : host.messages()) seen += "\n" + message;
+    return seen + "\n" + host.Status();
+  });
+}
+
+// A data folder that the download cannot write fails it before the service is asked for
+// anything: no file is downloaded, none leaves pending, nothing is written anywhere.
+TEST(DatafetchEndToEndTest, ADataFolderThatCannotBeWrittenFailsBeforeTheServiceIsAsked) {
+  testing::TempDrive drive;
+  const auto service = drive.root() / "JVDATA";
+  std::filesystem::create_directories(service / "pending");
+  const std::string ra = Build(records::kRaceLayout, 1).delivered;
+  for (const char* name : {"A.dat", "B.dat", "C.dat"}) WriteFile(service / "pending" / name, ra);
+  for (const auto& raw : datafetch::kRawFiles) {
+    WriteFile(drive.data() / raw.fileName, "earlier " + std::string(raw.kind));
+  }
+  ASSERT_EQ(::chmod(drive.root().c_str(), 0755), 0);
+  // The service could be served whole; the data folder stays the root's, readable only.
+  testing::OpenToEveryone(service);
+  const auto before = testing::FolderBytes(drive.root());
+
+  EXPECT_EQ(DownloadUnprivileged(), "--\nfailed\n書き込めません " + drive.data().string() +
+                                        " (C:\\MERIDAXPROJECT\\): 権限がありません\n終了");
+  EXPECT_EQ(testing::FolderBytes(drive.root()), before);
+}
+
 // A service that cannot be served whole, as the download meets it.
 struct ServiceFault {
   std::string name;
@@ -138,22 +177,11 @@ TEST_P(ServiceFaultTest, FailsTheDownloadWithItsCauseAndKeepsTheEarlierFiles) {
     WriteFile(drive.data() / raw.fileName, "earlier " + std::string(raw.kind));
   }
   ASSERT_EQ(::chmod(drive.root().c_str(), 0755), 0);
+  // The data folder can be written: the download goes as far as the service.
+  testing::OpenToEveryone(drive.data());
   const auto held = fault.make(drive.root());
 
-  // Permissions stop root at nothing: the download runs as an unprivileged user.
-  const std::string seen = testing::RunUnprivileged([] {
-    ::alarm(20);  // a download that waits on itself ends here, failing the test
-    std::ostringstream out;
-    WindowRegistry windows;
-    RegisterDatafetchWindows(windows);
-    RecordingHost host;
-    HeadlessWindows registry(windows, host, WindowContext{&out});
-    const bool failed =
-        registry.Run("KOVF1SETUP19Z1.Command2_Click") == HeadlessWindows::Outcome::kFailed;
-    std::string seen = out.str() + "--\n" + (failed ? "failed" : "ok");
-    for (const auto& message : host.messages()) seen += "\n" + message;
-    return seen + "\n" + host.Status();
-  });
+  const std::string seen = DownloadUnprivileged();
   std::filesystem::permissions(service, std::filesystem::perms::all);
   std::filesystem::permissions(service / "pending", std::filesystem::perms::all);
 
@@ -223,7 +251,6 @@ INSTANTIATE_TEST_SUITE_P(
                        std::filesystem::create_directories(root / "JVSTANDIN");
                        WriteFile(root / "JVSTANDIN" / "settings.txt",
                                  "servicefolder=C:\\MERIDAXPROJECT\\\r\n");
-                       testing::OpenToEveryone(root / "MERIDAXPROJECT");
                        return nullptr;
                      },
                      "サービスフォルダがデータフォルダと同じです <root>/MERIDAXPROJECT "

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "datasetup/factors/probe.h"
 #include "platform/files/drive.h"
@@ -78,17 +81,39 @@ TEST(Probe, RefusesUnknownRoutinesAndBadArgumentsBeforeRunningAnything) {
   EXPECT_EQ(Probe({"..\\x", "1", "Thirty"}).status, 2);
 }
 
-TEST(Probe, AHorseWithoutARunFileIsReportedAndNothingIsWritten) {
-  testing::TempDrive drive;
-  const auto before = testing::FolderBytes(drive.root());
-  const Probed p = Probe({"2016100001", "1", "Thirty"});
-  EXPECT_EQ(p.status, 1);
-  EXPECT_EQ(p.out, "");
-  EXPECT_NE(p.err.find("この馬の拡張レースファイルがありません " +
-                       DataPath("UMAGOTOEXSETUP\\2016100001EX.dat").string()),
-            std::string::npos)
-      << p.err;
-  EXPECT_EQ(testing::FolderBytes(drive.root()), before);
+// A run that the horse's file does not hold is reported, not probed as blanks; nothing is
+// written, not even the missing file that a factor step would make empty.
+TEST(Probe, AHorseWithoutTheRunIsReportedAndNothingIsWritten) {
+  struct Case {
+    const char* what;
+    std::optional<std::vector<std::string>> runs;  // none: no file
+    const char* run;
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {"no run file", std::nullopt, "1", "この馬の拡張レースファイルがありません "},
+      {"an empty run file", std::vector<std::string>{}, "1",
+       "この馬の拡張レースファイルにレースがありません "},
+      {"a run past the last", std::vector<std::string>{testing::AcceptedTurfRun()}, "2",
+       "この馬の拡張レースファイルのレースは 1 件で、レース 2 はありません "},
+      {"run 0", std::vector<std::string>{testing::AcceptedTurfRun()}, "0",
+       "この馬の拡張レースファイルのレースは 1 件で、レース 0 はありません "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDrive drive;
+    if (c.runs) testing::WriteRuns("2016100001", *c.runs);
+    const auto before = testing::FolderBytes(drive.root());
+    const Probed p = Probe({"2016100001", c.run, "Thirty"});
+    EXPECT_EQ(p.status, 1);
+    EXPECT_EQ(p.out, "");
+    EXPECT_NE(p.err.find("meridax-run: " + c.said +
+                         DataPath("UMAGOTOEXSETUP\\2016100001EX.dat").string() +
+                         " (C:\\MERIDAXPROJECT\\UMAGOTOEXSETUP\\2016100001EX.dat)\n"),
+              std::string::npos)
+        << p.err;
+    EXPECT_EQ(testing::FolderBytes(drive.root()), before);
+  }
 }
 
 }  // namespace

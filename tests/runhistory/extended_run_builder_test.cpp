@@ -281,10 +281,13 @@ TEST_F(BuilderTest, MissingFolderFailsAndLeavesEarlierFiles) {
 }
 
 TEST_F(BuilderTest, LoadKeepsEverySaleAndOpensWithoutTheFile) {
+  // The file as the category window's load names one: on the host and on drive C:.
+  const std::string sales =
+      (data() / "HS20180101.dat").string() + " (C:\\MERIDAXPROJECT\\HS20180101.dat)";
   {
     RunHistorySteps window;
     EXPECT_EQ(Load(window, host_), StepResult::kOk);
-    EXPECT_EQ(window.text1, "HS20180101.dat がありません");
+    EXPECT_EQ(window.text1, sales + " がありません");
     EXPECT_EQ(window.marketSales().Count(), 0);
   }
   {
@@ -292,7 +295,7 @@ TEST_F(BuilderTest, LoadKeepsEverySaleAndOpensWithoutTheFile) {
     std::filesystem::create_directory(data() / "HS20180101.dat");
     RunHistorySteps window;
     EXPECT_EQ(Load(window, host_), StepResult::kOk);
-    EXPECT_EQ(window.text1, "HS20180101.dat はフォルダです (ファイルではありません)");
+    EXPECT_EQ(window.text1, sales + " を読めません: ファイルの場所にフォルダがあります");
     EXPECT_EQ(window.marketSales().Count(), 0);
     std::filesystem::remove(data() / "HS20180101.dat");
   }
@@ -301,7 +304,7 @@ TEST_F(BuilderTest, LoadKeepsEverySaleAndOpensWithoutTheFile) {
     std::filesystem::create_symlink("HS20180101.dat", data() / "HS20180101.dat");
     RunHistorySteps window;
     EXPECT_EQ(Load(window, host_), StepResult::kOk);
-    EXPECT_EQ(window.text1, "HS20180101.dat を読めません: シンボリックリンクが循環しています");
+    EXPECT_EQ(window.text1, sales + " を読めません: シンボリックリンクが循環しています");
     EXPECT_EQ(window.marketSales().Count(), 0);
     std::filesystem::remove(data() / "HS20180101.dat");
   }

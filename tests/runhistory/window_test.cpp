@@ -93,8 +93,10 @@ TEST(RunHistoryWindowTest, EveryClickOfTheMainWindowOpensANewWindow) {
     EXPECT_EQ(w->Button("Command2")->text().toStdString(), "表示");
     EXPECT_EQ(w->steps().grid.Rows(), 129);
     EXPECT_EQ(w->steps().grid.Cols(), 3);
-    // Its load ran: without the sale file it says so and opens.
-    EXPECT_EQ(w->Text1()->text().toStdString(), "HS20180101.dat がありません");
+    // Its load ran: without the sale file it says so, on the host and on drive C:, and opens.
+    EXPECT_EQ(w->Text1()->text().toStdString(),
+              (drive.data() / "HS20180101.dat").string() +
+                  " (C:\\MERIDAXPROJECT\\HS20180101.dat) がありません");
   }
   CloseAllBut(&main);
 }

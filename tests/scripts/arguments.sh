@@ -7,7 +7,7 @@
 # end without a display with a line of their own. Besides, what the tools must neither
 # write nor take for success: a probe of a horse without a run file, a summary that cannot
 # be printed.
-#   arguments.sh BUILD_DIR scripts|tools
+#   arguments.sh BUILD_DIR scripts|tools|bench
 set -uo pipefail
 build=$(cd "$1" && pwd)
 part=$2
@@ -35,6 +35,8 @@ for f in JVDATA/D0001.dat JVDATA/pending/D0002.dat JVDATA-expected/RA20190101.da
          MERIDAXPROJECT/RA20190101.dat MERIDAXPROJECT/OPTION1N/SibaTotalData.dat; do
   echo "left by an earlier run: $f" >"$drive/$f"
 done
+# A horse whose runs were all dropped: the factor step left its run file empty.
+: >"$drive/MERIDAXPROJECT/UMAGOTOEXSETUP/2016100002EX.dat"
 # The defaults an empty value used to fall back on lie inside the work folder too.
 export MERIDAX_DRIVE_C=$drive HOME=$tree/home MERIDAX_DEMO_DRIVE=$drive MERIDAX_BUILD_DIR=$build
 
@@ -137,6 +139,16 @@ $(literal "${words[1]}")$"
     expect 2 "$(refused run-pipeline "no sample world on $(literal "$tree/cwd/demo") to run again")" \
       env MERIDAX_DEMO_DRIVE="$tree/cwd/demo" "$pipeline" --skip-generate
     expect 2 "$(refused build "unknown argument --size")" "$root/scripts/build.sh" --size small
+    # An option that apt-get would take as its own; should apt-get be reached after all, the
+    # stand-in leaves a file in tree/.
+    mkdir -p "$work/bin"
+    printf '#!/bin/sh\necho "$*" >>"%s/apt-get called"\nexit 100\n' "$tree" >"$work/bin/apt-get"
+    chmod +x "$work/bin/apt-get"
+    for option in --bogus -y; do
+      expect 2 "$(refused setup-deps "unknown argument $option \(usage: scripts/setup-deps\.sh ")" \
+        env PATH="$work/bin:$PATH" "$root/scripts/setup-deps.sh" cmake "$option"
+      [ "$(wc -l <"$work/err")" = 1 ] || fail "setup-deps.sh $option: not one line"
+    done
     expect 2 "$(refused test "unknown argument --size")" "$root/scripts/test.sh" --size
     # Each script ends with its own usage text.
     expect 2 "$(usage_of run-pipeline.sh) \[--build DIR\] \[--drive DIR\] \[--size small\|year\|realistic\]" \
@@ -201,6 +213,10 @@ not |the value of --seed is empty)" "$sample" --out "$tree/cwd/s" --size small -
     # A probe of a horse without a run file makes none.
     expect 1 "^meridax-run: この馬の拡張レースファイルがありません .*2016100001EX\.dat \(C:\\\\MERIDAXPROJECT\\\\UMAGOTOEXSETUP\\\\2016100001EX\.dat\)\$" \
       "$run" --probe 2016100001 1 Factor01
+    # Nor a probe of a horse whose run file holds no run: no codes of blanks.
+    expect 1 "^meridax-run: この馬の拡張レースファイルにレースがありません .*2016100002EX\.dat \(C:\\\\MERIDAXPROJECT\\\\UMAGOTOEXSETUP\\\\2016100002EX\.dat\)\$" \
+      "$run" --probe 2016100002 1 AgariSpeed Factor01
+    [ ! -s "$work/out" ] || fail "meridax-run --probe of a horse without runs printed codes"
     # A summary that cannot be printed fails the run, with the reason.
     (cd "$tree/cwd" && exec "$sample" --out "$work/world" --size small --seed 1 --no-hazards) \
       >/dev/full 2>"$work/err"
@@ -211,8 +227,42 @@ not |the value of --seed is empty)" "$sample" --out "$tree/cwd/s" --size small -
     grep -Eqx "meridax-sample: $said \(.+\)" "$work/err" ||
       fail "meridax-sample >/dev/full: no reason given"
     ;;
+  bench)
+    # Every benchmark program, the arguments before the one tried and a value it cannot take
+    # there, with what it says of it; -h, --help and an unknown option are tried on each.
+    dir=$tree/cwd
+    cases=$(cat <<EOF
+commit_bench||no folder DIR to measure in
+commit_bench|$dir 0|the number of commits is a whole number from 1 to 1000000, not 0
+commit_bench|$dir 5 64k|the bytes per file is a whole number from 0 to 1073741824, not 64k
+download_bench|12x|the number of records per kind is a whole number from 1 to 100000000, not 12x
+factors_bench|small|unknown size small (realistic, half)
+items_bench|1e5|the number of runs is a whole number from 1 to 100000000, not 1e5
+parents_bench|huge|unknown size huge (small, year, realistic)
+parents_bench|small 4,6|no step 6 in 4,6 (4, 5, 11 or 7)
+records_bench|99999999999999999999|the number of records is a whole number from 1 to 2147483647, not 99999999999999999999
+runhistory_bench|1|the number of horses is a whole number from 2 to 10000000, not 1
+runhistory_bench|100 0|the runs per horse is a whole number from 1 to 100, not 0
+sample_bench|half|unknown size half (small, year, realistic)
+views_bench|+5|the number of entries is a whole number from 1 to 100000000, not +5
+weights_bench|abc|the number of runs is a whole number from 1 to 100000000, not abc
+weights_bench|5 5|unknown argument 5
+EOF
+)
+    for program in "$build"/bench/*_bench; do
+      name=${program##*/}
+      grep -q "^$name|" <<<"$cases" || fail "bench/$name has no case"
+      answers_help "$name" "$program"
+      expect 2 "^$name: unknown argument --bogus \(usage: $name " "$program" --bogus
+    done
+    while IFS='|' read -r name args said; do
+      read -r -a words <<<"$args"
+      expect 2 "^$name: $(literal "$said") \(usage: $name( |\))" "$build/bench/$name" "${words[@]}"
+      [ "$(wc -l <"$work/err")" = 1 ] || fail "$name $args: not one line"
+    done <<<"$cases"
+    ;;
   *)
-    echo "usage: arguments.sh BUILD_DIR scripts|tools" >&2
+    echo "usage: arguments.sh BUILD_DIR scripts|tools|bench" >&2
     exit 2
     ;;
 esac

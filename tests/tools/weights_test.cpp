@@ -361,21 +361,47 @@ TEST(WeightTablesTest, RunsWithoutASpeedAreLeftOutOfTheFit) {
   EXPECT_NE(pace.weights, alone.weights);
 }
 
-// A course kind without a run in the period (jump races of a short calendar): nothing to fit,
-// and no mean that a table would have to take.
-TEST(WeightTablesTest, AnEmptyCategorisationGivesEmptyTables) {
-  TempDrive drive;
-  WriteCategorisation(CourseKind::kJump, {});
-  std::ostringstream out, err;
-  ASSERT_EQ(RunWeights(CourseKind::kJump, out, err), 0) << err.str();
-  EXPECT_NE(out.str().find(
-                "Shog Soha: 使用した出走 0, リッジ -, R² - (交差検証 -), RMSE - (交差検証 -)\n"),
-            std::string::npos)
-      << out.str();
+// A course kind without a run in the period (jump races of a short calendar, a download that
+// found nothing), or a speed kind without a time in any run: nothing to fit, and tables of
+// nothing would replace the last fit's or the user's own. The run is refused and says why
+// and which steps to run.
+TEST(WeightTablesTest, WithoutARunToUseTheEarlierTablesStay) {
+  struct Case {
+    const char* what;
+    std::vector<CategorisedRun> runs;
+    std::string said;  // before the remedy; <data> stands for the data folder's host path
+  };
+  const std::vector<Case> cases = {
+      {"no record",
+       {},
+       "Shog: 当てはめに使える出走がありません (<data>/QA1ShogTotalData201901N2025.dat "
+       "(C:\\MERIDAXPROJECT\\QA1ShogTotalData201901N2025.dat) のレコード数が 0)"},
+      {"no Pace time",
+       {CategorisedRun{{{6, "J1"}}, {"60", "0", "60"}},
+        CategorisedRun{{{6, "J2"}}, {"61", "0", "61"}}},
+       "Shog Pace: 当てはめに使える出走がありません (<data>/QA1ShogPaceData201901N2025.dat "
+       "(C:\\MERIDAXPROJECT\\QA1ShogPaceData201901N2025.dat) の 2 レコードはどれも速度が 0)"},
+  };
   const CategoryTableFiles files = CategoryTableFilesOf(CourseKind::kJump);
-  EXPECT_EQ(Items(files.totals), std::vector<std::string>(kFactorItemCount, "0"));
-  EXPECT_EQ(ReadFile(DataPath(files.agariWeights)), "");
-  EXPECT_EQ(ReadFile(DataPath(files.categories)), "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDrive drive;
+    for (const std::string* table : {&files.totals, &files.categories, &files.counts,
+                                     &files.agariWeights, &files.paceWeights, &files.sohaWeights}) {
+      WriteFile(DataPath(*table), "earlier " + *table + "\r\n");
+    }
+    const auto before = testing::FolderBytes(DataPath(kOptionFolder));
+    WriteCategorisation(CourseKind::kJump, c.runs);
+    std::string said = c.said;
+    said.replace(said.find("<data>"), 6, DataPath().string());
+    std::ostringstream out, err;
+    EXPECT_EQ(RunWeights(CourseKind::kJump, out, err), 1);
+    EXPECT_EQ(err.str(), "meridax-weights: " + said +
+                             ": 表は書いていません。出走のあるデータで「抽出」、「障因子設定」、"
+                             "「障カテゴリー化」を実行してからやり直してください\n");
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(testing::FolderBytes(DataPath(kOptionFolder)), before);
+  }
 }
 
 // Every item is one category, so a fit predicts its training runs' mean: the held-out

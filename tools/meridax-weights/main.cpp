@@ -3,8 +3,8 @@
 //   meridax-weights [--drive DIR] turf|dirt|jump
 // Prints per speed kind the runs used, the ridge chosen by 5-fold cross-validation, and R²
 // and the root-mean-square error in sample and held out. Exits 1 when the inputs are
-// missing or inconsistent (nothing is written then) or standard output cannot be written,
-// 2 for a wrong argument; -h or --help prints the usage on standard output.
+// missing, inconsistent or without a run to use (nothing is written then) or standard output
+// cannot be written, 2 for a wrong argument; -h or --help prints the usage on standard output.
 
 #include <iostream>
 #include <optional>
@@ -22,8 +22,8 @@ constexpr const char* kUsage =
     "ダカテゴリー化 or 障カテゴリー化) left in C:\\MERIDAXPROJECT\\ and writes them to\n"
     "C:\\MERIDAXPROJECT\\OPTION1N\\. --drive DIR is drive C: (default $MERIDAX_DRIVE_C, else\n"
     "$HOME/drive_c). Exit status: 0 when the tables were written, 1 when an input is missing\n"
-    "or wrong (nothing is written) or standard output cannot be written, 2 for a wrong\n"
-    "argument.\n";
+    "or wrong or holds no run to use (nothing is written) or standard output cannot be\n"
+    "written, 2 for a wrong argument.\n";
 
 int Usage() {
   std::cerr << kUsage;

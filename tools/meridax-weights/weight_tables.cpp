@@ -138,6 +138,31 @@ std::string MissingHint(CourseKind kind) {
   return "先に「" + std::string(CourseOf(kind).categoriseCaption) + "」を実行してください";
 }
 
+// A fit without a run would put tables of nothing in place of the last fit's, or of the
+// user's own: when a speed kind has no run to use, nothing is fitted or written.
+void RequireRunsToFit(CourseKind kind, const WeightInputs& inputs) {
+  const CategoryCourse& course = CourseOf(kind);
+  const std::string remedy =
+      "表は書いていません。出走のあるデータで「抽出」、「" + std::string(course.factorCaption) +
+      "」、「" + std::string(course.categoriseCaption) + "」を実行してからやり直してください";
+  const std::string none = "当てはめに使える出走がありません";
+  if (inputs.categories.records == 0) {
+    throw WeightsRefused(std::string(CourseKindTableWord(kind)) + ": " + none + " (" +
+                         PathNames(DataPath(RegressionTotalsFileName(kind))) +
+                         " のレコード数が 0): " + remedy);
+  }
+  for (std::size_t v = 0; v < inputs.data.size(); ++v) {
+    const std::vector<float>& speeds = inputs.data[v].speeds;
+    if (std::none_of(speeds.begin(), speeds.end(), [](float speed) { return speed > 0; })) {
+      const SpeedFigureKind figure = kSpeedFigureKinds[v];
+      throw WeightsRefused(std::string(CourseKindTableWord(kind)) + " " +
+                           std::string(SpeedFigureWord(figure)) + ": " + none + " (" +
+                           PathNames(DataPath(RegressionDataFileName(kind, figure))) + " の " +
+                           std::to_string(speeds.size()) + " レコードはどれも速度が 0): " + remedy);
+    }
+  }
+}
+
 std::string ItemText(int k) {
   return "項目 " + std::to_string(k);
 }
@@ -649,6 +674,7 @@ int RunWeights(CourseKind kind, std::ostream& out, std::ostream& err) {
     CompleteInterruptedCommits();
     // Every input is read before anything is fitted, so a refusal costs no fit.
     const WeightInputs inputs = ReadWeightInputs(kind);
+    RequireRunsToFit(kind, inputs);
     const Categorisation& c = inputs.categories;
     const std::array<WeightFit, 3> fits = FitWeightTables(c, inputs.data);
     for (std::size_t v = 0; v < fits.size(); ++v) {
