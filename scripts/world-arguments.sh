@@ -36,6 +36,7 @@ check_sample_drive() {
     # A name holding a line break reads as two names, neither a world's.
     found=$(find "${existing[@]}" ! -type d -print) ||
       refuse "cannot look through the folders of drive C: $drive"
+    found=$(LC_ALL=C sort <<<"$found")
     if [ "$sample_drive" = 1 ]; then
       local -A service=() expected=()
       _sample_names service "$drive/JVDATA-expected/meridax-sample-service-files.txt"
