@@ -76,6 +76,12 @@ WrittenFiles::WrittenFiles(fs::path folder, fs::path record, bool byName)
     }
     entries_.push_back(std::move(e));
   }
+  Index();
+}
+
+void WrittenFiles::Index() {
+  byKey_.clear();
+  for (std::size_t i = 0; i < entries_.size(); ++i) byKey_.emplace(Key(entries_[i].path), i);
 }
 
 std::string WrittenFiles::Relative(const fs::path& path) const {
@@ -93,10 +99,10 @@ bool WrittenFiles::Ours(const fs::path& path) const {
   if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   const std::int64_t time =
       static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-  const std::string key = Key(Relative(path));
-  return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
-    return Key(e.path) == key &&
-           (e.time < 0 || (e.time == time && e.size == static_cast<std::uint64_t>(st.st_size)));
+  const auto [from, to] = byKey_.equal_range(Key(Relative(path)));
+  return std::any_of(from, to, [&](const auto& keyed) {
+    const Entry& e = entries_[keyed.second];
+    return e.time < 0 || (e.time == time && e.size == static_cast<std::uint64_t>(st.st_size));
   });
 }
 
@@ -133,6 +139,7 @@ void WrittenFiles::Take(const std::vector<fs::path>& paths,
   for (const fs::path& p : doomed) DeleteFile(p);
   entries_.clear();
   for (const std::string& p : taken) entries_.push_back({p, 0, -1});
+  Index();
   Save();
 }
 
@@ -146,6 +153,7 @@ void WrittenFiles::Seal() {
     sealed.push_back(std::move(e));
   }
   entries_ = std::move(sealed);
+  Index();
   Save();
 }
 

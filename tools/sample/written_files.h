@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace meridax::sample {
@@ -60,6 +61,8 @@ class WrittenFiles {
   bool byName_;
   bool recordForeign_ = false;  // a file under the record's name that is no record of ours
   std::vector<Entry> entries_;
+  std::unordered_multimap<std::string, std::size_t> byKey_;  // entries_ by Key of their path
+  void Index();
 };
 
 }  // namespace meridax::sample
