@@ -38,10 +38,15 @@ check_sample_drive() {
       refuse "cannot look through the folders of drive C: $drive"
     found=$(LC_ALL=C sort <<<"$found")
     if [ "$sample_drive" = 1 ]; then
-      local -A service=() expected=()
-      _sample_names service "$drive/JVDATA-expected/meridax-sample-service-files.txt"
-      _sample_names expected "$drive/JVDATA-expected/meridax-sample-files.txt"
-      expected[meridax-sample-files.txt]=1 expected[meridax-sample-service-files.txt]=1
+      local -A service=()
+      local -A expected=([meridax-sample-files.txt]=1 [meridax-sample-service-files.txt]=1)
+      local name
+      while IFS= read -r name; do
+        [ -z "$name" ] || service[$name]=1
+      done < <(_sample_names "$drive/JVDATA-expected/meridax-sample-service-files.txt")
+      while IFS= read -r name; do
+        [ -z "$name" ] || expected[$name]=1
+      done < <(_sample_names "$drive/JVDATA-expected/meridax-sample-files.txt")
     fi
     while IFS= read -r path; do
       [ -n "$path" ] || continue
@@ -64,14 +69,9 @@ generated only on a new drive, one whose JVDATA and MERIDAXPROJECT hold no file,
 for a sample world ($sample_drive_marker at its top); nothing was removed or written. $hint"
 }
 
-# NAMES RECORD: the names of the files the generator's RECORD lists, as keys of NAMES.
+# RECORD: the names of the files the generator's RECORD lists, one a line.
 _sample_names() {
-  local -n names=$1
-  local size time path
-  [ -f "$2" ] || return 0
-  while IFS=$'\t' read -r size time path; do
-    [ -z "$path" ] || names[${path##*/}]=1
-  done < <(tail -n +2 "$2")
+  [ ! -f "$1" ] || tail -n +2 "$1" | cut -f3- | sed 's|.*/||'
 }
 
 # DRIVE: marks a drive as made for a sample world, saying what a new world does to it.

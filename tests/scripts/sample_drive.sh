@@ -6,7 +6,7 @@
 # over no file that no sample world wrote, nor over one of its own changed since. worlds: a
 # new drive, empty folders and the stand-in's settings alone are taken, the settings kept;
 # a new world on a sample drive leaves nothing of the world before, also after a download
-# moved its files; the generator takes back its own files.
+# moved its files, and one whose service folder got a delivered file is refused.
 #   sample_drive.sh BUILD_DIR refused|worlds
 set -uo pipefail
 build=$(cd "$1" && pwd)
@@ -121,6 +121,11 @@ case $part in
     [ -z "$left" ] || fail "seed 2 left files of seed 1: $left"
     cmp -s "$drive/JVSTANDIN/settings.txt" <(printf '%s' "$settings") ||
       fail "the stand-in's settings were not kept by a new world"
+
+    # A file delivered into the sample drive's service folder: its data folder is kept too.
+    echo "delivered" >"$drive/JVDATA/pending/RACES2019.dat"
+    refused 2 "^run-pipeline: drive C: $drive holds files that no sample world wrote: \
+JVDATA/pending/RACES2019.dat\." "$drive" "$pipeline" --build "$build" --drive "$drive" --seed 3
     ;;
   *)
     echo "usage: sample_drive.sh BUILD_DIR refused|worlds" >&2
