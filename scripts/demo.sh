@@ -6,8 +6,10 @@
 #
 #   scripts/demo.sh [--size small|year|realistic] [--seed N]
 #
-# The drive C: of the run is out/demo-drive (or $MERIDAX_DEMO_DRIVE). -h or --help prints
-# the usage on standard output.
+# The drive C: of the run is out/demo-drive (or $MERIDAX_DEMO_DRIVE): a new drive, one whose
+# service and data folders hold no file, or one made for a sample world, as
+# scripts/run-pipeline.sh takes; any other is refused before anything is installed, built or
+# touched. -h or --help prints the usage on standard output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,8 +18,9 @@ usage_text() {
 usage: scripts/demo.sh [--size small|year|realistic] [--seed N]
 Installs what is missing, builds into build/ ($MERIDAX_BUILD_DIR), generates a sample
 world of the size (default small) and seed (default 1) on drive C: out/demo-drive
-($MERIDAX_DEMO_DRIVE), runs every step on it headless and summarises what they wrote.
-Exit status: 0, 1 when a step fails, 2 for a wrong argument.
+($MERIDAX_DEMO_DRIVE), runs every step on it headless and summarises what they wrote. The
+drive is new, its JVDATA and MERIDAXPROJECT hold no file, or a sample world made it.
+Exit status: 0, 1 when a step fails, 2 for a wrong argument or a drive it refuses.
 EOF
 }
 usage() {
@@ -47,6 +50,10 @@ done
 . scripts/world-arguments.sh
 . scripts/folder-sizes.sh
 check_world_arguments "$size" "$seed"
+drive=${MERIDAX_DEMO_DRIVE:-$PWD/out/demo-drive}
+# Before the long install and build: scripts/run-pipeline.sh generates only into such a drive.
+check_sample_drive "$drive" \
+  "scripts/run-pipeline.sh --drive $drive --skip-generate runs the steps on the files there."
 
 scripts/setup-deps.sh
 build_dir=${MERIDAX_BUILD_DIR:-build}
@@ -80,11 +87,6 @@ show_build_progress() {
 }
 scripts/build.sh | show_build_progress
 
-drive=${MERIDAX_DEMO_DRIVE:-$PWD/out/demo-drive}
-# Only what a demo run makes is cleared, so a drive named by $MERIDAX_DEMO_DRIVE keeps
-# anything else it holds.
-mkdir -p "$drive"
-rm -rf "$drive/MERIDAXPROJECT" "$drive/JVDATA" "$drive/JVDATA-expected" "$drive/JVSTANDIN"
 echo "drive C: is $drive"
 start=$(date +%s.%N)
 log=$(mktemp)

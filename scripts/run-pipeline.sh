@@ -13,12 +13,18 @@
 #   scripts/run-pipeline.sh [--build DIR] [--drive DIR] --step N
 #   scripts/run-pipeline.sh [--build DIR] --print-steps
 #
+# A world is generated only into a new drive, one whose service and data folders hold no
+# file, or one it marked as made for a sample world (whose data folder it then clears);
+# any other drive is refused before anything is touched. --skip-generate keeps what stands
+# on the drive and runs the steps on it.
+#
 # Prints each step's status lines with its place in the sequence; exits non-zero as soon
 # as a step fails. --step N runs step N alone (from 1, nothing generated); --print-steps
 # prints the sequence, one "caption|command" line per step. The build folder and the drive
 # are the demo's unless given. A wrong argument (a missing or empty value, an unknown size,
 # a seed or step number that is not decimal digits without a leading zero within range, a
-# build folder without the tools, --skip-generate on a drive without a world) exits 2
+# build folder without the tools, --skip-generate on a drive without a world, a drive
+# holding files that no sample world wrote) exits 2
 # before anything is touched; -h or --help prints the usage on standard output.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -30,11 +36,13 @@ usage: scripts/run-pipeline.sh [--build DIR] [--drive DIR] [--size small|year|re
        scripts/run-pipeline.sh [--build DIR] [--drive DIR] --step N
        scripts/run-pipeline.sh [--build DIR] --print-steps
 Runs every step of the road headless on drive C: DIR, after generating a sample world of
-the size (default small) and seed (default 1) into it; --skip-generate runs the road again
-on the world and files the last run left. --step N runs step N alone; --print-steps lists
-the steps. --build: the build folder (default $MERIDAX_BUILD_DIR, else build/ of the
-repository); --drive: drive C: (default $MERIDAX_DEMO_DRIVE, else out/demo-drive of the
-repository, the demo's drive). Exit status: 0, 1 when a step fails, 2 for a wrong argument.
+the size (default small) and seed (default 1) into it: only into a new drive, one whose
+JVDATA and MERIDAXPROJECT hold no file, or one made for a sample world (its data folder is
+then cleared). --skip-generate runs the road again on what stands on the drive, keeping
+it. --step N runs step N alone; --print-steps lists the steps. --build: the build folder
+(default $MERIDAX_BUILD_DIR, else build/ of the repository); --drive: drive C: (default
+$MERIDAX_DEMO_DRIVE, else out/demo-drive of the repository, the demo's drive). Exit status:
+0, 1 when a step fails, 2 for a wrong argument or a drive it refuses.
 EOF
 }
 usage() {
@@ -162,6 +170,18 @@ if [ "$step_given" = 1 ]; then
   exit
 fi
 
+if [ "$generate" = 1 ]; then
+  check_sample_drive "$drive" "--skip-generate runs the steps on the files there instead."
+  if [ "$sample_drive" = 1 ]; then
+    # A new world starts from a clean data folder: what stands there is the last world's and
+    # what the steps made of it. The generator replaces its own files in the service folder.
+    rm -rf "$data"
+  else
+    mkdir -p "$drive"
+    mark_sample_drive "$drive"
+  fi
+fi
+
 mkdir -p "$data"
 for sub in OPTION1N HAHAHAN HAHA HAHAN SHUBOBA SHUBOBAN KYOSOBA KYOSOBAN UMAGOTOSETUP \
            UMAGOTOEXSETUP KISHUGOTOSETUP KISHUFUKUSHO; do
@@ -169,7 +189,6 @@ for sub in OPTION1N HAHAHAN HAHA HAHAN SHUBOBA SHUBOBAN KYOSOBA KYOSOBAN UMAGOTO
 done
 
 if [ "$generate" = 1 ]; then
-  rm -rf "$drive/JVDATA" "$drive/JVDATA-expected"
   # The service folder for the download, and in the data folder what comes from outside
   # the system: the earlier generation and the OPTION1N tables.
   "$sample" --out "$drive/JVDATA" --earlier "$data" --size "$size" --seed "$seed" \

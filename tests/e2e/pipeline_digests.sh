@@ -16,7 +16,9 @@ trap 'rm -rf "$drive"' EXIT
   >"$drive/pipeline.log" 2>&1 || { cat "$drive/pipeline.log"; exit 1; }
 
 actual="$drive/digests"
-(cd "$drive/MERIDAXPROJECT" && find . -type f -print0 | LC_ALL=C sort -z |
+# Every file but the generator's list of what it wrote there, which holds times.
+(cd "$drive/MERIDAXPROJECT" && find . -type f ! -path ./meridax-sample-files.txt -print0 |
+   LC_ALL=C sort -z |
    xargs -0 -r sha256sum) >"$actual"
 
 if [ "${MERIDAX_UPDATE_GOLDEN:-0}" = 1 ]; then

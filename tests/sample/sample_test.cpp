@@ -13,6 +13,7 @@
 #include "records/parsers.h"
 #include "tests/sample/service_files.h"
 #include "tests/support/temp_drive.h"
+#include "tools/sample/written_files.h"
 
 namespace meridax {
 namespace {
@@ -20,10 +21,17 @@ namespace {
 using sample::Hazards;
 using sample::Size;
 using testing::ByKind;
-using testing::FolderBytes;
 using testing::SampleFolder;
 using testing::ServedRecords;
 using testing::StoredRecords;
+
+// The files of a folder but the records of what the generator wrote, which hold times.
+std::map<std::string, std::string> FolderBytes(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> bytes = testing::FolderBytes(folder);
+  bytes.erase(sample::kRecordName);
+  bytes.erase(sample::kServiceRecordName);
+  return bytes;
+}
 
 // Names that differ, or the first file whose bytes differ; empty when the trees agree.
 std::string Difference(const std::map<std::string, std::string>& a,
@@ -94,13 +102,17 @@ TEST(SampleGeneratorTest, AFileThatCannotBeWrittenFailsTheGenerationAndSaysWhy) 
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::create_directories(c.file.parent_path());
     std::filesystem::remove(c.file);  // as an earlier case's generation left it
-    if (c.folder) {
-      std::filesystem::create_directory(c.file);
-    } else {
-      std::filesystem::create_symlink("/dev/full", c.file);
-    }
+    // Put in place once the folders are checked: the generator takes no file it did not write.
+    options.progress = [&](const std::string& step) {
+      if (step != "laying out the records") return;
+      std::filesystem::create_directories(c.file.parent_path());
+      if (c.folder) {
+        std::filesystem::create_directory(c.file);
+      } else {
+        std::filesystem::create_symlink("/dev/full", c.file);
+      }
+    };
     std::string said;
     try {
       sample::Generate(options);

@@ -4,7 +4,10 @@
 // Beside the service folder (DIR-expected unless --expected says otherwise) it writes the
 // raw record files that a correct download of the folder produces. With --earlier it
 // writes into the data folder DATA what comes from outside the system: the earlier
-// generation "20180101" and the OPTION1N tables. At least one of --out and --earlier.
+// generation "20180101" and the OPTION1N tables. At least one of --out and --earlier. It
+// replaces or removes only the files a sample world wrote there, which it lists in
+// meridax-sample-files.txt of the data and the expected folder and, for the service folder,
+// meridax-sample-service-files.txt of the expected folder.
 // -h or --help prints the usage on standard output.
 
 #include <cerrno>
@@ -17,6 +20,7 @@
 #include <string_view>
 
 #include "tools/sample/service.h"
+#include "tools/sample/written_files.h"
 
 namespace {
 
@@ -26,7 +30,9 @@ constexpr const char* kUsage =
     "Writes a sample racing world as the data service's folder DIR, with the raw record files\n"
     "a correct download of it gives in DIR-expected (or PATH), and with --earlier the earlier\n"
     "generation and the OPTION1N tables into the data folder DATA; at least one of --out and\n"
-    "--earlier. Exit status: 0, 1 when something cannot be written, 2 for a wrong argument.\n";
+    "--earlier. It replaces or removes only files that a sample world wrote there.\n"
+    "Exit status: 0, 1 when something cannot be written, 2 for a wrong argument or when a\n"
+    "file that no sample world wrote stands where the world goes (nothing is then written).\n";
 
 int Usage() {
   std::cerr << kUsage;
@@ -115,6 +121,9 @@ int main(int argc, char** argv) {
       std::cerr << '\n';
       return 1;
     }
+  } catch (const ForeignFiles& e) {
+    std::cerr << "meridax-sample: " << e.what() << '\n';
+    return 2;
   } catch (const std::exception& e) {
     std::cerr << "meridax-sample: " << e.what() << '\n';
     return 1;

@@ -88,7 +88,64 @@ void WriteIds(const fs::path& path, const std::vector<std::string>& ids) {
   out.Close();
 }
 
+// Whom the generation knows and lists: every horse but every 50th of the current list, and
+// the current list's horses and the older horses that ran.
+struct Generation {
+  std::vector<std::vector<int>> runs;  // of each horse, in key order
+  std::vector<int> horses;             // by id
+  std::vector<bool> known, listed;
+  std::vector<int> older;  // listed horses the current list leaves out
+};
+
+Generation GenerationOf(const World& w) {
+  Generation g;
+  const std::vector<int> runnersByRace = SortedBy(w.runners.size(), [&](int i) {
+    return RaceOrder(
+        w.races[static_cast<std::size_t>(w.runners[static_cast<std::size_t>(i)].race)]);
+  });
+  g.runs.resize(w.horses.size());
+  for (int i : runnersByRace) {
+    g.runs[static_cast<std::size_t>(w.runners[static_cast<std::size_t>(i)].horse)].push_back(i);
+  }
+  g.horses = SortedBy(w.horses.size(), [&](int h) -> const std::string& { return IdOf(w, h); });
+  g.known.assign(w.horses.size(), true);
+  g.listed.assign(w.horses.size(), false);
+  int current = 0;
+  for (int h : g.horses) {
+    if (InCurrentList(w, h)) {
+      if (current++ % 50 == 25) {
+        g.known[static_cast<std::size_t>(h)] = false;
+      } else {
+        g.listed[static_cast<std::size_t>(h)] = true;
+      }
+    } else if (!g.runs[static_cast<std::size_t>(h)].empty()) {
+      g.listed[static_cast<std::size_t>(h)] = true;
+      g.older.push_back(h);
+    }
+  }
+  return g;
+}
+
+fs::path OlderRaceFile(const World& w, const fs::path& data, int horse) {
+  // The world's ids are digits, which always name a file.
+  return PathBelow(data, kHorseRaceFolder) / FileNameOfId(IdOf(w, horse)).value();
+}
+
 }  // namespace
+
+std::vector<fs::path> EarlierFiles(const World& w, const fs::path& data) {
+  const auto at = [&](std::string_view name) { return PathBelow(data, name); };
+  std::vector<fs::path> files = {at(HorseIdListName(kEarlierGeneration)),
+                                 at(RecentHorseIdListName(kEarlierGeneration)),
+                                 at(CleanedRecordFileName("UM", kEarlierGeneration)),
+                                 at(CleanedRecordFileName("RA", kEarlierGeneration)),
+                                 at(CleanedRecordFileName("KS", kEarlierGeneration)),
+                                 at(CleanedRecordFileName("HN", kEarlierGeneration)),
+                                 at(RawRecordFileName("HS", kEarlierGeneration))};
+  for (int h : GenerationOf(w).older) files.push_back(OlderRaceFile(w, data, h));
+  for (const fs::path& f : OptionTableFiles(data)) files.push_back(f);
+  return files;
+}
 
 EarlierSummary WriteEarlier(const World& w, const fs::path& data) {
   const Hazards& hz = w.hazards;
@@ -99,35 +156,11 @@ EarlierSummary WriteEarlier(const World& w, const fs::path& data) {
   CreateFolders(at(kHorseRaceFolder));
   CreateFolders(at(kOptionFolder));
 
-  // Runs of each horse in key order.
-  const std::vector<int> runnersByRace = SortedBy(w.runners.size(), [&](int i) {
-    return RaceOrder(
-        w.races[static_cast<std::size_t>(w.runners[static_cast<std::size_t>(i)].race)]);
-  });
-  std::vector<std::vector<int>> runs(w.horses.size());
-  for (int i : runnersByRace) {
-    runs[static_cast<std::size_t>(w.runners[static_cast<std::size_t>(i)].horse)].push_back(i);
-  }
-  const std::vector<int> horses =
-      SortedBy(w.horses.size(), [&](int h) -> const std::string& { return IdOf(w, h); });
-
-  // The generation knows every horse but every 50th of the current list, and lists the
-  // current list's horses and the older horses that ran.
-  std::vector<bool> known(w.horses.size(), true), listed(w.horses.size(), false);
-  std::vector<int> older;
-  int current = 0;
-  for (int h : horses) {
-    if (InCurrentList(w, h)) {
-      if (current++ % 50 == 25) {
-        known[static_cast<std::size_t>(h)] = false;
-      } else {
-        listed[static_cast<std::size_t>(h)] = true;
-      }
-    } else if (!runs[static_cast<std::size_t>(h)].empty()) {
-      listed[static_cast<std::size_t>(h)] = true;
-      older.push_back(h);
-    }
-  }
+  const Generation g = GenerationOf(w);
+  const std::vector<std::vector<int>>& runs = g.runs;
+  const std::vector<int>& horses = g.horses;
+  const std::vector<bool>&known = g.known, &listed = g.listed;
+  const std::vector<int>& older = g.older;
 
   // The horse list and the recent list.
   std::vector<int> list;
@@ -160,8 +193,7 @@ EarlierSummary WriteEarlier(const World& w, const fs::path& data) {
     const int without = hz.earlierNoRaceFile && !older.empty() ? older[older.size() / 2] : -1;
     records::ParsedSE se;
     for (int h : older) {
-      // The world's ids are digits, which always name a file.
-      const fs::path path = at(kHorseRaceFolder) / FileNameOfId(IdOf(w, h)).value();
+      const fs::path path = OlderRaceFile(w, data, h);
       if (h == without) {
         fs::remove(path);
         continue;

@@ -35,9 +35,16 @@ struct EarlierSummary {
 // when a file cannot be written.
 EarlierSummary WriteEarlier(const World& world, const std::filesystem::path& data);
 
+// Every file WriteEarlier writes, or removes for a gap, in the data folder `data`.
+std::vector<std::filesystem::path> EarlierFiles(const World& world,
+                                                const std::filesystem::path& data);
+
 // The 18 tables with no categories: each totals file 30 lines of 0, the others empty.
 // Tables with real categories come from the categorisation itself.
 void WriteMinimalCategoryTables(const std::filesystem::path& data);
+
+// The files of those tables and of the dam statistics.
+std::vector<std::filesystem::path> OptionTableFiles(const std::filesystem::path& data);
 
 // OPTION1N\HAHAUMA.dat: one ParentStatRecord per dam of the world, by breeding number,
 // from the finish-count blocks of her foals that the earlier generation knows (`known`,

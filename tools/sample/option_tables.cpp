@@ -33,6 +33,19 @@ void WriteMinimalCategoryTables(const fs::path& data) {
   }
 }
 
+std::vector<fs::path> OptionTableFiles(const fs::path& data) {
+  std::vector<fs::path> files;
+  for (const CourseKind kind : kCourseKinds) {
+    const CategoryTableFiles t = CategoryTableFilesOf(kind);
+    for (const std::string* n :
+         {&t.totals, &t.categories, &t.agariWeights, &t.paceWeights, &t.sohaWeights, &t.counts}) {
+      files.push_back(PathBelow(data, *n));
+    }
+  }
+  files.push_back(PathBelow(data, kDamHorseStatFileName));
+  return files;
+}
+
 std::size_t WriteDamStatistics(const World& w, const std::vector<bool>& known,
                                const fs::path& data) {
   // The known horses of each dam.

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
-#include <regex>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -17,6 +17,7 @@
 #include "tools/sample/emit.h"
 #include "tools/sample/parallel.h"
 #include "tools/sample/world_params.h"
+#include "tools/sample/written_files.h"
 
 namespace meridax::sample {
 
@@ -249,16 +250,37 @@ std::vector<std::string> OtherKinds(const World& w, int count, bool unknown) {
   return v;
 }
 
-void RemoveOurFiles(const fs::path& folder) {
-  static const std::regex kData(R"(D[0-9]{4}\.dat(\.damaged)?)");
-  if (!fs::is_directory(folder)) return;
-  std::vector<fs::path> doomed;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    if (entry.is_regular_file() && std::regex_match(entry.path().filename().string(), kData)) {
-      doomed.push_back(entry.path());
+// The files of the service folder: the first two thirds downloaded already, the rest
+// pending; the damaged one cached as garbage beside its marker, its good copy pending.
+struct ServiceLayout {
+  std::size_t files, firstPending, damaged;
+  bool Pending(std::size_t f) const { return f >= firstPending; }
+};
+
+ServiceLayout LayoutOf(const Options& options) {
+  const std::size_t files = static_cast<std::size_t>(ShapeOf(options.size).files);
+  return {files, files - files / 3, options.hazards.damagedFile ? files / 3 : files};
+}
+
+std::string DataFileName(std::size_t f) {
+  char name[32];
+  std::snprintf(name, sizeof name, "D%04zu.dat", f + 1);
+  return name;
+}
+
+std::vector<fs::path> ServiceFiles(const Options& options) {
+  const ServiceLayout l = LayoutOf(options);
+  std::vector<fs::path> paths;
+  for (std::size_t f = 0; f < l.files; ++f) {
+    const std::string name = DataFileName(f);
+    if (f == l.damaged) {
+      paths.push_back(options.out / name);
+      paths.push_back(options.out / (name + ".damaged"));
     }
+    paths.push_back((l.Pending(f) || f == l.damaged ? options.out / "pending" : options.out) /
+                    name);
   }
-  for (const auto& p : doomed) fs::remove(p);
+  return paths;
 }
 
 // "書き込めません PATH: why", as the programs word it, from errno just after the stream failed: the
@@ -375,12 +397,47 @@ Summary Generate(const Options& options) {
   const auto say = [&](const std::string& s) {
     if (options.progress) options.progress(s);
   };
+  Summary summary;
+  summary.out = options.out;
+  if (!options.out.empty()) {
+    // The folder name of DIR, also when given as DIR/.
+    const fs::path out = options.out.filename().empty() ? options.out.parent_path() : options.out;
+    summary.expected = options.expected.empty()
+                           ? out.parent_path() / (out.filename().string() + "-expected")
+                           : options.expected;
+  }
   say("building the world");
   const World world = BuildWorld(options.size, options.seed, options.hazards);
-  Summary summary;
+
+  // Nothing is written while a file stands where the world goes that no world wrote there.
+  std::optional<WrittenFiles> service, expected, data;
+  std::vector<fs::path> serviceFiles, expectedFiles, dataFiles, serviceFolders, foreign;
+  const auto add = [&](const std::vector<fs::path>& files) {
+    foreign.insert(foreign.end(), files.begin(), files.end());
+  };
+  if (!options.out.empty()) {
+    service.emplace(options.out, summary.expected / kServiceRecordName, true);
+    expected.emplace(summary.expected, summary.expected / kRecordName);
+    serviceFiles = ServiceFiles(options);
+    serviceFolders = {options.out, options.out / "pending"};
+    for (const char* kind : kStoredKinds) {
+      expectedFiles.push_back(summary.expected / RawFileName(kind));
+    }
+    add(service->Foreign(serviceFiles, serviceFolders));
+    add(expected->Foreign(expectedFiles));
+  }
   if (!options.earlier.empty()) {
+    data.emplace(options.earlier, options.earlier / kRecordName);
+    dataFiles = EarlierFiles(world, options.earlier);
+    add(data->Foreign(dataFiles));
+  }
+  if (!foreign.empty()) throw ForeignFiles(foreign);
+
+  if (data) {
     say("writing the earlier generation");
+    data->Take(dataFiles);
     summary.earlier = WriteEarlier(world, options.earlier);
+    data->Seal();
   }
   if (options.out.empty()) return summary;
   say("laying out the records");
@@ -407,45 +464,32 @@ Summary Generate(const Options& options) {
     }
   }
 
-  summary.out = options.out;
-  summary.expected = options.expected.empty() ? options.out.parent_path() /
-                                                    (options.out.filename().string() + "-expected")
-                                              : options.expected;
-  if (options.out.filename().empty()) {
-    const fs::path trimmed = options.out.parent_path();
-    summary.expected = options.expected.empty()
-                           ? trimmed.parent_path() / (trimmed.filename().string() + "-expected")
-                           : options.expected;
-  }
   CreateFolders(options.out / "pending");
   CreateFolders(summary.expected);
-  RemoveOurFiles(options.out);
-  RemoveOurFiles(options.out / "pending");
+  service->Take(serviceFiles, serviceFolders);
+  expected->Take(expectedFiles);
 
-  const std::size_t files = static_cast<std::size_t>(shape.files);
-  const std::size_t per = (order.size() + files - 1) / files;
-  const std::size_t firstPending = files - files / 3;
-  const std::size_t damaged = options.hazards.damagedFile ? files / 3 : files;
-  for (std::size_t f = 0; f < files; ++f) {
+  const ServiceLayout l = LayoutOf(options);
+  const std::size_t per = (order.size() + l.files - 1) / l.files;
+  for (std::size_t f = 0; f < l.files; ++f) {
     const std::size_t from = std::min(order.size(), f * per),
                       to = std::min(order.size(), from + per);
     const std::vector<const std::string*> part(order.begin() + static_cast<std::ptrdiff_t>(from),
                                                order.begin() + static_cast<std::ptrdiff_t>(to));
-    char name[32];
-    std::snprintf(name, sizeof name, "D%04zu.dat", f + 1);
-    const bool pending = f >= firstPending;
+    const std::string name = DataFileName(f);
+    const bool pending = l.Pending(f);
     WriteFile((pending ? options.out / "pending" : options.out) / name, part);
-    if (f == damaged) {
+    if (f == l.damaged) {
       // The cached copy is garbage; the good one is still to download.
       WriteFile(options.out / "pending" / name, part);
       const std::string garbage = "HN damaged file\r\n";
       WriteFile(options.out / name, {&garbage});
-      WriteFile(options.out / (std::string(name) + ".damaged"), {});
+      WriteFile(options.out / (name + ".damaged"), {});
       ++summary.damaged;
     }
     if (pending) ++summary.pending;
     ++summary.files;
-    if (f % 20 == 19) say("files " + std::to_string(f + 1) + " of " + std::to_string(files));
+    if (f % 20 == 19) say("files " + std::to_string(f + 1) + " of " + std::to_string(l.files));
   }
 
   say("writing the expected raw files");
@@ -478,6 +522,8 @@ Summary Generate(const Options& options) {
   for (const std::string& message : unwritten) {
     if (!message.empty()) throw std::runtime_error(message);
   }
+  service->Seal();
+  expected->Seal();
   for (const auto& s : streams) summary.records.push_back({s.kind, s.records.size()});
   return summary;
 }

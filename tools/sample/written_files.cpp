@@ -1,0 +1,173 @@
+#include "tools/sample/written_files.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <set>
+
+#include "platform/files/file_ops.h"
+#include "platform/files/io_error.h"
+
+namespace meridax::sample {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kHeader =
+    "meridax-sample: the files a sample world wrote here; a new world replaces or removes "
+    "these and no other";
+
+std::string Listed(const std::vector<fs::path>& files) {
+  std::string text;
+  const std::size_t shown = std::min<std::size_t>(files.size(), 5);
+  for (std::size_t i = 0; i < shown; ++i) text += (i ? ", " : "") + files[i].string();
+  if (files.size() > shown) text += " and " + std::to_string(files.size() - shown) + " more";
+  return text;
+}
+
+// Every entry of a folder but the folders in it; none for a missing folder.
+std::vector<fs::path> FilesIn(const fs::path& folder) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory) return files;
+  for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
+    std::error_code typeEc;
+    const fs::file_type type = it->symlink_status(typeEc).type();
+    if (typeEc || type != fs::file_type::directory) files.push_back(it->path());
+  }
+  if (ec) throw IoError("フォルダの一覧を読めません", folder, ec.value());
+  return files;
+}
+
+}  // namespace
+
+ForeignFiles::ForeignFiles(const std::vector<fs::path>& files)
+    : std::runtime_error("nothing written: " + Listed(files) +
+                         " stand where the sample world goes, and no sample world wrote them there "
+                         "(it replaces none of them; choose a folder without them)") {}
+
+WrittenFiles::WrittenFiles(fs::path folder, fs::path record, bool byName)
+    : folder_(std::move(folder)), record_(std::move(record)), byName_(byName) {
+  std::ifstream in(record_, std::ios::binary);
+  if (!in) {
+    struct stat st;
+    recordForeign_ = ::lstat(record_.c_str(), &st) == 0;
+    return;
+  }
+  std::string line;
+  if (!std::getline(in, line) || line != kHeader) {
+    recordForeign_ = true;
+    return;
+  }
+  while (std::getline(in, line)) {
+    const std::size_t a = line.find('\t'), b = line.find('\t', a + 1);
+    if (a == std::string::npos || b == std::string::npos) continue;
+    Entry e;
+    e.path = line.substr(b + 1);
+    try {
+      e.size = std::stoull(line.substr(0, a));
+      e.time = std::stoll(line.substr(a + 1, b - a - 1));
+    } catch (const std::exception&) {
+      continue;  // a line of no file: nothing is ours by it
+    }
+    entries_.push_back(std::move(e));
+  }
+  Index();
+}
+
+void WrittenFiles::Index() {
+  byKey_.clear();
+  for (std::size_t i = 0; i < entries_.size(); ++i) byKey_.emplace(Key(entries_[i].path), i);
+}
+
+std::string WrittenFiles::Relative(const fs::path& path) const {
+  return path.lexically_relative(folder_).generic_string();
+}
+
+std::string WrittenFiles::Key(const std::string& relative) const {
+  if (!byName_) return relative;
+  const std::size_t slash = relative.rfind('/');
+  return slash == std::string::npos ? relative : relative.substr(slash + 1);
+}
+
+bool WrittenFiles::Ours(const fs::path& path) const {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const std::int64_t time =
+      static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  const auto [from, to] = byKey_.equal_range(Key(Relative(path)));
+  return std::any_of(from, to, [&](const auto& keyed) {
+    const Entry& e = entries_[keyed.second];
+    return e.time < 0 || (e.time == time && e.size == static_cast<std::uint64_t>(st.st_size));
+  });
+}
+
+std::vector<fs::path> WrittenFiles::Foreign(const std::vector<fs::path>& paths,
+                                            const std::vector<fs::path>& everyFileIn) const {
+  std::set<fs::path> foreign;
+  for (const fs::path& p : paths) {
+    struct stat st;
+    if (::lstat(p.c_str(), &st) == 0 && !Ours(p)) foreign.insert(p);
+  }
+  for (const fs::path& folder : everyFileIn) {
+    for (const fs::path& p : FilesIn(folder)) {
+      if (!Ours(p)) foreign.insert(p);
+    }
+  }
+  if (recordForeign_) foreign.insert(record_);
+  return {foreign.begin(), foreign.end()};
+}
+
+void WrittenFiles::Take(const std::vector<fs::path>& paths,
+                        const std::vector<fs::path>& everyFileIn) {
+  std::set<std::string> taken;
+  for (const fs::path& p : paths) taken.insert(Relative(p));
+  std::set<fs::path> doomed;
+  for (const Entry& e : entries_) {
+    const fs::path p = folder_ / e.path;
+    if (!taken.count(e.path) && Ours(p)) doomed.insert(p);
+  }
+  for (const fs::path& folder : everyFileIn) {
+    for (const fs::path& p : FilesIn(folder)) {
+      if (!taken.count(Relative(p)) && Ours(p)) doomed.insert(p);
+    }
+  }
+  for (const fs::path& p : doomed) DeleteFile(p);
+  entries_.clear();
+  for (const std::string& p : taken) entries_.push_back({p, 0, -1});
+  Index();
+  Save();
+}
+
+void WrittenFiles::Seal() {
+  std::vector<Entry> sealed;
+  for (Entry e : entries_) {
+    struct stat st;
+    if (::lstat((folder_ / e.path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    e.size = static_cast<std::uint64_t>(st.st_size);
+    e.time = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    sealed.push_back(std::move(e));
+  }
+  entries_ = std::move(sealed);
+  Index();
+  Save();
+}
+
+void WrittenFiles::Save() const {
+  CreateFolders(record_.parent_path());
+  errno = 0;
+  std::ofstream out(record_, std::ios::binary | std::ios::trunc);
+  out << kHeader << '\n';
+  for (const Entry& e : entries_) out << e.size << '\t' << e.time << '\t' << e.path << '\n';
+  out.close();
+  if (!out) {
+    throw std::runtime_error("書き込めません " + record_.string() +
+                             (errno != 0 ? ": " + ErrorCause(errno) : ""));
+  }
+}
+
+}  // namespace meridax::sample

@@ -1,0 +1,68 @@
+#pragma once
+
+// What a sample world wrote into a folder, listed in a record file, so that a new world
+// replaces or removes those files and no other: a file that stands where the world goes
+// and is not one of them, or has changed since, stops the generation before anything is
+// written.
+
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace meridax::sample {
+
+// The record of the data folder and of the expected folder, kept in the folder itself.
+inline constexpr const char* kRecordName = "meridax-sample-files.txt";
+// The record of the service folder, kept in its expected folder: a file in the service
+// folder is served, whatever its name.
+inline constexpr const char* kServiceRecordName = "meridax-sample-service-files.txt";
+
+// Files that stand where a world goes and that no sample world wrote there.
+class ForeignFiles : public std::runtime_error {
+ public:
+  explicit ForeignFiles(const std::vector<std::filesystem::path>& files);
+};
+
+class WrittenFiles {
+ public:
+  // The files of `folder` listed in `record`. `byName`: the download moves a file between
+  // the folder and its `pending` sub-folder, so a file is known by its name alone.
+  WrittenFiles(std::filesystem::path folder, std::filesystem::path record, bool byName = false);
+
+  // What stands at `paths`, or in `everyFileIn` (folders whose every file must be ours),
+  // and is not ours.
+  std::vector<std::filesystem::path> Foreign(
+      const std::vector<std::filesystem::path>& paths,
+      const std::vector<std::filesystem::path>& everyFileIn = {}) const;
+
+  // Once nothing is foreign: removes our files that `paths` does not take over (in the
+  // record, or in `everyFileIn`), then records `paths` as ours before they are written, so
+  // that a generation cut short leaves them ours.
+  void Take(const std::vector<std::filesystem::path>& paths,
+            const std::vector<std::filesystem::path>& everyFileIn = {});
+  // Records what now stands at each path taken: a later change makes it foreign.
+  void Seal();
+
+ private:
+  struct Entry {
+    std::string path;        // relative to the folder, '/' between names
+    std::uint64_t size = 0;  // with `time`, as written
+    std::int64_t time = -1;  // nanoseconds of the last change; -1 while being written
+  };
+  bool Ours(const std::filesystem::path& path) const;
+  std::string Key(const std::string& relative) const;
+  std::string Relative(const std::filesystem::path& path) const;
+  void Save() const;
+
+  std::filesystem::path folder_, record_;
+  bool byName_;
+  bool recordForeign_ = false;  // a file under the record's name that is no record of ours
+  std::vector<Entry> entries_;
+  std::unordered_multimap<std::string, std::size_t> byKey_;  // entries_ by Key of their path
+  void Index();
+};
+
+}  // namespace meridax::sample
