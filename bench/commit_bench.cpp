@@ -24,8 +24,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: commit_bench DIR [commits] [bytes per file]\n"
     "Times a commit of six files as steps make it, and beside it one syncfs against each\n"
-    "file's fdatasync, in DIR/commit-bench (made anew) on the disk to be measured; 50 commits\n"
-    "of 65536 bytes a file unless given.\n";
+    "file's fdatasync, in a folder DIR/commit-bench.XXXXXX of its own (removed at the end) on\n"
+    "the disk to be measured; 50 commits of 65536 bytes a file unless given.\n";
 
 using Clock = std::chrono::steady_clock;
 
@@ -47,11 +47,16 @@ void Write(const std::filesystem::path& path, const std::string& bytes) {
 int main(int argc, char** argv) {
   const meridax::bench::Arguments args(argc, argv, kUsage, 3);
   if (!args.Given(0)) args.Refuse("no folder DIR to measure in");
-  const std::filesystem::path root = std::filesystem::absolute(args.At(0)) / "commit-bench";
   const auto commits = static_cast<int>(args.Number(1, 50, 1, 1000000, "the number of commits"));
   const auto bytes =
       static_cast<std::size_t>(args.Number(2, 64 * 1024, 0, 1 << 30, "the bytes per file"));
-  std::filesystem::remove_all(root);
+  // A folder of its own: whatever DIR holds already stays untouched.
+  std::string pattern = (std::filesystem::absolute(args.At(0)) / "commit-bench.XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) {
+    std::perror(pattern.c_str());
+    return 1;
+  }
+  const std::filesystem::path root = pattern;
   const std::filesystem::path data = root / "MERIDAXPROJECT";
   std::filesystem::create_directories(data / "KYOSOBA");
   meridax::SetDriveRoot(root);

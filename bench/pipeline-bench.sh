@@ -27,6 +27,11 @@ while [ $# -gt 0 ]; do
     *) usage_text >&2; exit 2 ;;
   esac
 done
+refuse() {
+  echo "pipeline-bench: $1" >&2
+  exit 2
+}
+. "$root/scripts/world-arguments.sh"
 "$root/scripts/setup-deps.sh" time
 [ -x "$build_dir/tools/meridax-run" ] || MERIDAX_BUILD_DIR=$build_dir "$root/scripts/build.sh" >/dev/null
 
@@ -36,13 +41,24 @@ mapfile -t steps < <("$pipeline" --build "$build_dir" --print-steps)
 # path size mtime inode, one line per file under the data folder
 snapshot() { find "$1" -type f -printf '%p\t%s\t%T@\t%i\n' | LC_ALL=C sort; }
 
+# Only a drive of our own is cleared: a user's folder named like one is refused untouched,
+# before anything is written.
+for size in $sizes; do
+  check_sample_drive "$work/$size" "Give --work a folder of its own."
+done
 results=$work/results.tsv
 mkdir -p "$work"
 : >"$results"
 
 for size in $sizes; do
   drive=$work/$size
-  rm -rf "$drive"
+  check_sample_drive "$drive" "Give --work a folder of its own."
+  if [ "$sample_drive" = 1 ]; then
+    rm -rf "$drive/MERIDAXPROJECT" "$drive/bench-tmp"
+  else
+    mkdir -p "$drive"
+    mark_sample_drive "$drive" bench/pipeline-bench.sh
+  fi
   mkdir -p "$drive/MERIDAXPROJECT"
   for sub in OPTION1N HAHAHAN HAHA HAHAN SHUBOBA SHUBOBAN KYOSOBA KYOSOBAN UMAGOTOSETUP \
              UMAGOTOEXSETUP KISHUGOTOSETUP KISHUFUKUSHO; do

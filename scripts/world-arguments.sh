@@ -74,14 +74,16 @@ _sample_names() {
   [ ! -f "$1" ] || tail -n +2 "$1" | cut -f3- | sed 's|.*/||'
 }
 
-# DRIVE: marks a drive as made for a sample world, saying what a new world does to it.
+# DRIVE [MAKER]: marks a drive as made for a sample world, saying what a new world does to it.
 mark_sample_drive() {
-  cat >"$1/$sample_drive_marker" <<'TEXT'
-This drive C: was made for a sample world by scripts/run-pipeline.sh (which scripts/demo.sh
-runs). A new world on it replaces the files a sample world wrote into JVDATA and
+  local maker=${2:-scripts/run-pipeline.sh (which scripts/demo.sh runs)}
+  { echo "This drive C: was made for a sample world by $maker."
+    cat <<'TEXT'
+A new world on it replaces the files a sample world wrote into JVDATA and
 JVDATA-expected (meridax-sample lists them in JVDATA-expected) and clears the data folder
 MERIDAXPROJECT, which holds only the world's files and what the steps made of them: keep
 your own data on another drive. scripts/run-pipeline.sh --skip-generate runs the steps again
 on what stands here, without a new world.
 TEXT
+  } >"$1/$sample_drive_marker"
 }
