@@ -35,7 +35,8 @@ std::optional<std::vector<std::string>> Components(const std::filesystem::path& 
 // a file: what stands under the name tells a link (outside, ELOOP as the one call says) from a
 // file in the folder's place.
 Fd OpenEachComponent(int data, const std::vector<std::string>& parts) {
-  Fd folder(::fcntl(data, F_DUPFD_CLOEXEC, 0));
+  // A description of its own, listed from its start (a duplicate would share the offset).
+  Fd folder(::openat(data, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   for (const auto& part : parts) {
     if (!folder) break;
     Fd next(::openat(folder.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -100,6 +101,14 @@ DataFolderDir::DataFolderDir() : fd_(DataFolderDescriptor()) {
   own_ = Fd(::open(DataPath().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!own_ && errno != ENOENT) throw IoError("フォルダを読めません", DataPath(), errno);
   fd_ = own_.get();
+}
+
+int DataFolderDir::FromStart() const {
+  if (fd_ >= 0 && (listed_ || !own_) && ::lseek(fd_, 0, SEEK_SET) != 0) {
+    throw IoError("フォルダを読めません", DataPath(), errno);
+  }
+  listed_ = true;
+  return fd_;
 }
 
 RecordedFolder RecordedFolder::Open(const DataFolderDir& data, std::string_view recorded) {

@@ -26,10 +26,14 @@ class DataFolderDir {
 
   int fd() const { return fd_; }  // -1 where it does not stand
   bool stands() const { return fd_ >= 0; }
+  // The descriptor with its listing at the start: rewound where it was listed before (the held
+  // one, by an earlier look, may have been). Throws IoError.
+  int FromStart() const;
 
  private:
   Fd own_;
   int fd_ = -1;
+  mutable bool listed_ = false;
 };
 
 // A folder of the data folder as a journal or an owner's record names it, held open. Anyone who

@@ -157,7 +157,8 @@ struct DataFolderNames {
   std::vector<std::filesystem::path> marks;  // of commits that wait
 };
 
-// Of the data folder open as `data`.
+// Of the data folder open as `data`, its listing at its start (DataFolderDir::FromStart); none
+// for -1.
 DataFolderNames NamesOfOurs(int data);
 
 // ---- The test hook (commit_points.cpp) ----
@@ -182,12 +183,11 @@ std::string Hex(std::string_view bytes);
 
 // ---- The mechanism's own files (commit_io.cpp) ----
 
-// Lists the open folder `fd` from its start (named `folder` in a failure), in blocks of
-// `blockBytes`: a commit lists folders of a hundred thousand files.
+// Lists the open folder `fd` from where its listing stands (named `folder` in a failure), in
+// blocks of `blockBytes`: a commit lists folders of a hundred thousand files.
 template <typename Each>
 void ForEachName(int fd, const std::filesystem::path& folder, Each&& each,
-                 std::size_t blockBytes = std::size_t{1} << 16) {
-  if (::lseek(fd, 0, SEEK_SET) != 0) throw IoError("フォルダを読めません", folder, errno);
+                 std::size_t blockBytes = std::size_t{1} << 20) {
   const std::unique_ptr<char[]> block(new char[blockBytes]);
   for (;;) {
     const long n = Retried([&] { return ::syscall(SYS_getdents64, fd, block.get(), blockBytes); });

@@ -64,7 +64,7 @@ class EndedOwner {
     bool clean = true;
     std::vector<std::string> folders = {"."};
     try {
-      ForEachName(data.fd(), DataPath(), [&](const dirent64& entry) {
+      ForEachName(data.FromStart(), DataPath(), [&](const dirent64& entry) {
         const std::string_view name(entry.d_name);
         if (entry.d_type == DT_DIR && name != "." && name != "..") {
           folders.push_back("./" + std::string(name));
@@ -96,10 +96,11 @@ class EndedOwner {
   static bool SweepFolder(const RecordedFolder& folder, std::string_view suffix) {
     std::vector<std::string> names;
     try {
-      ForEachName(folder.fd(), folder.path(), [&](const dirent64& entry) {
+      const auto each = [&](const dirent64& entry) {
         const std::string_view name(entry.d_name);
         if (name.find(kTag) != std::string_view::npos) names.emplace_back(name);
-      });
+      };
+      ForEachName(folder.fd(), folder.path(), each, std::size_t{1} << 16);
     } catch (const IoError&) {
       return false;
     }
@@ -325,7 +326,7 @@ void SweepIfEnded(const DataFolderDir& data, const std::string& suffix) {
 
 void SweepEndedOwners() {
   const DataFolderDir data;
-  const DataFolderNames names = NamesOfOurs(data.fd());
+  const DataFolderNames names = NamesOfOurs(data.FromStart());
   for (std::size_t i = 0; i < names.records.size(); ++i) {
     const std::string& suffix = names.records[i];
     if (std::binary_search(names.journals.begin(), names.journals.end(), suffix)) continue;
@@ -336,7 +337,7 @@ void SweepEndedOwners() {
 }
 
 DataFolderLook LookAtDataFolder() {
-  DataFolderNames names = NamesOfOurs(DataFolderDir().fd());
+  DataFolderNames names = NamesOfOurs(DataFolderDir().FromStart());
   DataFolderLook look;
   look.journal = !names.journals.empty();
   for (auto& mark : names.marks) {
@@ -348,7 +349,7 @@ DataFolderLook LookAtDataFolder() {
 bool FinishInterruptedCommits() {
   // Interrupted -> Quiet, from a listing made holding the folder alone (invariant 3).
   const DataFolderDir data;
-  const DataFolderNames names = NamesOfOurs(data.fd());
+  const DataFolderNames names = NamesOfOurs(data.FromStart());
   for (std::size_t i = 0; i < names.journals.size(); ++i) {
     const std::string& suffix = names.journals[i];
     PassCommitPoint(CommitPoint::kFinishJournal, i);

@@ -174,7 +174,7 @@ std::vector<Found> FindTargets(const Batch& b, const ByFolder& by) {
                           : entry.d_type == DT_UNKNOWN ? Found::kUnknown
                                                        : Found::kFile;
     };
-    ForEachName(fd.get(), path, each, std::size_t{1} << 20);
+    ForEachName(fd.get(), path, each);
   }
   for (std::size_t i = 0; i < b.count; ++i) {
     if (found[i] != Found::kUnknown) continue;

@@ -36,9 +36,9 @@ namespace {
 using Operation = StagedFiles::Operation;
 using testing::ChildProcess;
 
-// Run again without openat2 (MERIDAX_REFUSE_OPENAT2=ENOSYS: a kernel before it; EPERM: a
-// container's filter): every process of the run, the children too, resolves folders a
-// component at a time and must stop the same way.
+// The mechanism's tests run again without openat2 (MERIDAX_REFUSE_OPENAT2=ENOSYS: a kernel
+// before it; EPERM: a container's filter): every process of the run, the children too,
+// resolves folders a component at a time and must end the same way.
 [[maybe_unused]] const bool kOpenat2Refused = [] {
   const char* refusal = std::getenv("MERIDAX_REFUSE_OPENAT2");
   if (refusal == nullptr) return false;
