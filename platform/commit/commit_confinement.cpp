@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <linux/openat2.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -29,8 +30,27 @@ std::optional<std::vector<std::string>> Components(const std::filesystem::path& 
   return parts;
 }
 
-// Opens `relative` below the folder `data` without following any link: each component in turn,
-// where the kernel cannot resolve it in one call so.
+// One component after another, not following a link, where the kernel cannot resolve a
+// path beneath a folder in one call. Asked for a folder, the kernel says ENOTDIR of a link as of
+// a file: what stands under the name tells a link (outside, ELOOP as the one call says) from a
+// file in the folder's place.
+Fd OpenEachComponent(int data, const std::vector<std::string>& parts) {
+  // A description of its own, listed from its start (a duplicate would share the offset).
+  Fd folder(::openat(data, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  for (const auto& part : parts) {
+    if (!folder) break;
+    Fd next(::openat(folder.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (struct stat st{}; !next && errno == ENOTDIR &&
+                          ::fstatat(folder.get(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      errno = S_ISLNK(st.st_mode) ? ELOOP : ENOTDIR;
+    }
+    folder = std::move(next);
+  }
+  return folder;
+}
+
+// Opens `relative` below the folder `data` without following any link: in one call where the
+// kernel can (openat2), else a component at a time; either way a link is ELOOP.
 Fd OpenBeneath(int data, const std::string& relative) {
   open_how how{};
   how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
@@ -39,19 +59,14 @@ Fd OpenBeneath(int data, const std::string& relative) {
   do {  // EAGAIN: a rename in the data folder raced the lookup
     fd = Retried([&] { return ::syscall(SYS_openat2, data, relative.c_str(), &how, sizeof how); });
   } while (fd < 0 && errno == EAGAIN);
+  // Kernels before openat2, and filters that refuse it (ENOSYS, EPERM).
   if (fd >= 0 || (errno != ENOSYS && errno != EPERM)) return Fd(static_cast<int>(fd));
   const auto parts = Components(relative);
   if (!parts) {
     errno = EXDEV;
     return Fd();
   }
-  Fd folder(::fcntl(data, F_DUPFD_CLOEXEC, 0));
-  for (const auto& part : *parts) {
-    if (!folder) return folder;
-    folder =
-        Fd(::openat(folder.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  }
-  return folder;
+  return OpenEachComponent(data, *parts);
 }
 
 }  // namespace
@@ -81,7 +96,22 @@ std::optional<std::string> RecordedFolder::Relative(std::string_view recorded) {
   return relative;
 }
 
-RecordedFolder RecordedFolder::Open(std::string_view recorded) {
+DataFolderDir::DataFolderDir() : fd_(DataFolderDescriptor()) {
+  if (fd_ >= 0) return;
+  own_ = Fd(::open(DataPath().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!own_ && errno != ENOENT) throw IoError("フォルダを読めません", DataPath(), errno);
+  fd_ = own_.get();
+}
+
+int DataFolderDir::FromStart() const {
+  if (fd_ >= 0 && (listed_ || !own_) && ::lseek(fd_, 0, SEEK_SET) != 0) {
+    throw IoError("フォルダを読めません", DataPath(), errno);
+  }
+  listed_ = true;
+  return fd_;
+}
+
+RecordedFolder RecordedFolder::Open(const DataFolderDir& data, std::string_view recorded) {
   RecordedFolder folder;
   const auto relative = Relative(recorded);
   if (!relative) {
@@ -91,8 +121,8 @@ RecordedFolder RecordedFolder::Open(std::string_view recorded) {
   }
   folder.path_ = (DataPath() / *relative).lexically_normal();
   // The data folder itself may be reached through a link: a drive is finished where it is.
-  const Fd data(::open(DataPath().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  Fd fd = data ? OpenBeneath(data.get(), *relative) : Fd();
+  if (!data.stands()) errno = ENOENT;
+  Fd fd = data.stands() ? OpenBeneath(data.fd(), *relative) : Fd();
   const int error = errno;
   if (fd) {
     folder.state_ = State::kOpen;
@@ -106,11 +136,6 @@ RecordedFolder RecordedFolder::Open(std::string_view recorded) {
     folder.error_ = error;
   }
   return folder;
-}
-
-void RecordedFolder::ForEachName(const std::function<void(const dirent64&)>& each) const {
-  if (::lseek(fd_.get(), 0, SEEK_SET) != 0) throw IoError("フォルダを読めません", path_, errno);
-  ForEachNameIn(fd_.get(), path_, std::size_t{1} << 16, each);
 }
 
 bool IsPlainName(std::string_view name) {

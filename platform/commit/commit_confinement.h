@@ -4,10 +4,7 @@
 // program says when it cannot finish an interrupted commit. Only the commit mechanism's own
 // files include it.
 
-#include <dirent.h>
-
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +13,28 @@
 #include "platform/files/fd.h"
 
 namespace meridax::staging {
+
+// The data folder for one look, sweep or finishing: the descriptor this process holds it
+// with, else opened by its path once. Everything done in it goes through this descriptor, so
+// that a folder put in its place meanwhile is never taken for it.
+class DataFolderDir {
+ public:
+  // Throws IoError where it stands but cannot be opened.
+  DataFolderDir();
+  DataFolderDir(const DataFolderDir&) = delete;
+  DataFolderDir& operator=(const DataFolderDir&) = delete;
+
+  int fd() const { return fd_; }  // -1 where it does not stand
+  bool stands() const { return fd_ >= 0; }
+  // The descriptor with its listing at the start: rewound where it was listed before (the held
+  // one, by an earlier look, may have been). Throws IoError.
+  int FromStart() const;
+
+ private:
+  Fd own_;
+  int fd_ = -1;
+  mutable bool listed_ = false;
+};
 
 // A folder of the data folder as a journal or an owner's record names it, held open. Anyone who
 // can write the data folder can write such a file: a folder that is absolute (but for an
@@ -27,7 +46,7 @@ class RecordedFolder {
  public:
   enum class State { kOpen, kOutside, kGone, kUnreadable };
 
-  static RecordedFolder Open(std::string_view recorded);
+  static RecordedFolder Open(const DataFolderDir& data, std::string_view recorded);
   // The folder relative to the data folder ("." for itself); nothing when it is not ours.
   static std::optional<std::string> Relative(std::string_view recorded);
 
@@ -39,9 +58,6 @@ class RecordedFolder {
   int error() const { return error_; }  // for kUnreadable
   // The host path (as recorded, when not ours).
   const std::filesystem::path& path() const { return path_; }
-
-  // The names in the folder (kOpen only). Throws IoError.
-  void ForEachName(const std::function<void(const dirent64&)>& each) const;
 
  private:
   RecordedFolder() = default;

@@ -1,9 +1,8 @@
 #pragma once
 
-// What only the commit mechanism's own files share (staged_files.cpp, commit_names.cpp,
-// commit_files.cpp, commit_recovery.cpp, data_folder_hold.cpp, data_folder_lock.cpp); outside
-// them, only their tests include it. How the mechanism works is in
-// platform/commit/COMMIT_PROTOCOL.md.
+// What only the commit mechanism's own files share (staged_files.cpp, data_folder_hold.cpp,
+// data_folder_lock.cpp and the commit_*.cpp); outside them, only their tests include it. How
+// the mechanism works is in platform/commit/COMMIT_PROTOCOL.md.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -19,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/commit/commit_points.h"
@@ -173,19 +173,37 @@ struct DataFolderNames {
   std::vector<std::filesystem::path> marks;  // of commits that wait
 };
 
-DataFolderNames NamesOfOurs();
+// Of the data folder open as `data`, its listing at its start (DataFolderDir::FromStart); none
+// for -1.
+DataFolderNames NamesOfOurs(int data);
 
-// ---- Files, descriptors and syncs (commit_files.cpp) ----
+// ---- The test hook (commit_points.cpp) ----
 
-// The test hook (StagedFiles::SetHookForTesting), run at each point of the protocol.
+// Run at each point of the protocol (StagedFiles::SetHookForTesting).
 void SetCommitHook(CommitHook hook);
 void PassCommitPoint(CommitPoint point, std::size_t index);
 
-// Lists the open folder `fd` (named `folder` in a failure) from where its listing stands, in
-// blocks of `blockBytes`.
+// ---- Identities of temporaries (commit_identity.cpp) ----
+
+// What tells the temporary a step made from a file made later under its name: the file
+// system's handle of it, or where the file system has none, its device, inode and the time the
+// inode was made. Of `path` below `dir`, never following a link at its end, or of the
+// descriptor `dir` itself for an empty path. Nothing, with errno, when nothing stands there or
+// it cannot be looked at.
+// Where the file system has no handles, a temporary also carries a random mark of its own in
+// an extended attribute, given as its first writer makes it (`mark`): inode numbers and birth
+// times are handed straight back to the next file made, another program's among them.
+std::optional<std::string> IdentityOf(int dir, const char* path, bool mark = false);
+
+std::string Hex(std::string_view bytes);
+
+// ---- The mechanism's own files (commit_io.cpp) ----
+
+// Lists the open folder `fd` from where its listing stands (named `folder` in a failure), in
+// blocks of `blockBytes`: a commit lists folders of a hundred thousand files.
 template <typename Each>
-void ForEachNameIn(int fd, const std::filesystem::path& folder, std::size_t blockBytes,
-                   Each&& each) {
+void ForEachName(int fd, const std::filesystem::path& folder, Each&& each,
+                 std::size_t blockBytes = std::size_t{1} << 20) {
   const std::unique_ptr<char[]> block(new char[blockBytes]);
   for (;;) {
     const long n = Retried([&] { return ::syscall(SYS_getdents64, fd, block.get(), blockBytes); });
@@ -199,39 +217,23 @@ void ForEachNameIn(int fd, const std::filesystem::path& folder, std::size_t bloc
   }
 }
 
-// Lists a folder: one that does not stand holds nothing, one that cannot be listed stops
-// whoever needed to know what it holds. Read in large blocks: a commit lists folders of a
-// hundred thousand files.
-template <typename Each>
-void ForEachName(const std::filesystem::path& folder, Each&& each) {
-  const Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!fd && errno == ENOENT) return;
-  if (!fd) throw IoError("フォルダを読めません", folder, errno);
-  ForEachNameIn(fd.get(), folder, std::size_t{1} << 20, each);
+// A regular file of ours, `name` below the folder `dir` (or AT_FDCWD), opened without
+// following a link or waiting on a pipe; -1 when nothing or something else stands under the
+// name (errno ENOENT for nothing).
+Fd OpenRegularAt(int dir, const char* name, int flags, off_t largest, off_t* size);
+inline Fd OpenRegular(const std::filesystem::path& path, int flags, off_t largest, off_t* size) {
+  return OpenRegularAt(AT_FDCWD, path.c_str(), flags, largest, size);
 }
-
-// What tells the temporary a step made from a file made later under its name: the file
-// system's handle of it, or where the file system has none, its device, inode and the time the
-// inode was made. Of `path` below `dir`, or of the descriptor `dir` itself for an empty path.
-// Nothing, with errno, when nothing stands there or it cannot be looked at.
-// Where the file system has no handles, a temporary also carries a random mark of its own in
-// an extended attribute, given as its first writer makes it (`mark`): inode numbers and birth
-// times are handed straight back to the next file made, another program's among them.
-std::optional<std::string> IdentityOf(int dir, const char* path, bool mark = false);
-
-std::string Hex(std::string_view bytes);
-
-// A regular file of ours, opened without following a link or waiting on a pipe; -1 when
-// nothing or something else stands under the name (errno ENOENT for nothing).
-Fd OpenRegular(const std::filesystem::path& path, int flags, off_t largest, off_t* size);
 
 std::string ReadWhole(int fd, const std::filesystem::path& path);
 
-void WriteAll(int fd, std::string_view bytes, const std::filesystem::path& path);
+// Throws IoError(`failure`, `path`, the cause).
+void WriteAll(int fd, std::string_view bytes, const std::filesystem::path& path,
+              const char* failure = "書き込めません");
 
-// Whether the file held open as `fd` is still the one under `path`: a sweep may have removed
-// it, and the name may stand for another file by now.
-bool StillNamed(int fd, const std::filesystem::path& path);
+// Whether the file held open as `fd` is still the one under `name` below `dir`: a sweep may
+// have removed it, and the name may stand for another file by now.
+bool StillNamed(int fd, int dir, const char* name);
 
 // Creates a file held locked (an owner's record, a commit's mark), with its first lines; none
 // when a file of that name stands already. Unnamed until then where the file system allows it, so
@@ -240,27 +242,49 @@ bool StillNamed(int fd, const std::filesystem::path& path);
 // Failures name the folder it is made in, which the user can act on.
 Fd CreateHeldFile(const std::filesystem::path& record, std::string_view header);
 
-// Copies `from` into the new temporary `to`, made by the copy; nothing when `from` is not a
-// file that stands. Failures name `from`, the target.
-void CopyInto(const std::filesystem::path& from, const std::filesystem::path& to);
+// ---- The copy a file overwritten in place starts from (commit_copy.cpp) ----
+
+// The file `from`, opened to be copied; nothing to copy when it does not stand, and then
+// nothing is made for it either.
+class FileCopy {
+ public:
+  explicit FileCopy(const std::filesystem::path& from);
+  bool Stands() const { return static_cast<bool>(in_); }
+  // Copies the whole file into `out`, a new temporary, and closes it. Throws IoError naming
+  // `target`, the file the temporary stands for.
+  void Into(Fd out, const std::filesystem::path& target);
+
+ private:
+  std::filesystem::path from_;
+  Fd in_;
+};
+
+// ---- Syncs (commit_sync.cpp) ----
 
 // One descriptor on each file system that the folders are on (the data folder's held one
 // first), so that what was written there reaches the disk with one syncfs each: the data of
 // thousands of new files costs the same call as one.
 class FileSystems {
  public:
+  // Folders by their paths (a commit's), each opened once.
   explicit FileSystems(const std::vector<std::filesystem::path>& folders);
+  // Folders held open (a journal's, confined), synced through those descriptors, which must
+  // outlive this object; the paths name them in a failure.
+  explicit FileSystems(const std::vector<std::pair<int, std::filesystem::path>>& folders);
   FileSystems(const FileSystems&) = delete;
   FileSystems& operator=(const FileSystems&) = delete;
 
   void Sync(std::size_t point) const;
 
  private:
+  FileSystems();
+  bool Holds(dev_t dev) const;
+
   struct Held {
     int fd;
     std::filesystem::path folder;
     dev_t dev;
-    Fd own;  // none for the data folder's held descriptor
+    Fd own;  // none for a descriptor held elsewhere
   };
   std::vector<Held> held_;
 };

@@ -205,8 +205,9 @@ namespace {
 // Whether the file under a journal's name is one of ours: a journal as far as it was written,
 // down to none of it (a power loss before its first block reached the disk), or an earlier
 // version's. One that cannot be read is taken for ours: it stops whoever must finish it.
-bool JournalOfOurs(const std::filesystem::path& path) {
-  const Fd fd = OpenRegular(path, O_RDONLY, std::numeric_limits<off_t>::max(), nullptr);
+bool JournalOfOurs(int data, const std::string& name) {
+  const Fd fd =
+      OpenRegularAt(data, name.c_str(), O_RDONLY, std::numeric_limits<off_t>::max(), nullptr);
   if (!fd) return errno != ENOENT && errno != EINVAL && errno != ELOOP;
   char head[64];
   const ssize_t n = Retried([&] { return ::read(fd.get(), head, sizeof head); });
@@ -219,9 +220,10 @@ bool JournalOfOurs(const std::filesystem::path& path) {
 
 }  // namespace
 
-DataFolderNames NamesOfOurs() {
+DataFolderNames NamesOfOurs(int data) {
   DataFolderNames found;
-  ForEachName(DataPath(), [&](const dirent64& entry) {
+  if (data < 0) return found;  // a data folder that does not stand holds nothing
+  ForEachName(data, DataPath(), [&](const dirent64& entry) {
     const std::string_view name(entry.d_name);
     if (!name.starts_with(kJournalName)) return;
     const auto parsed = ParseStagedName(name);
@@ -235,7 +237,7 @@ DataFolderNames NamesOfOurs() {
   // A file merely named like a journal, with no record beside it, is the user's.
   std::erase_if(found.journals, [&](const std::string& suffix) {
     return std::find(found.records.begin(), found.records.end(), suffix) == found.records.end() &&
-           !JournalOfOurs(InDataFolder(suffix, kJournalTail));
+           !JournalOfOurs(data, NameOfOurs(kJournalName, suffix, kJournalTail));
   });
   std::sort(found.journals.begin(), found.journals.end());
   return found;

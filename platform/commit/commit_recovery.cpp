@@ -24,18 +24,18 @@ class EndedOwner {
   // Nothing when the owner still lives (it holds the record), when the record went meanwhile,
   // when it cannot be opened or locked (a later sweep tries again) or when it is not one of
   // ours (not a regular file of a record's size, or never complete).
-  static std::optional<EndedOwner> Take(const std::filesystem::path& record,
-                                        std::string_view suffix) {
+  static std::optional<EndedOwner> Take(const DataFolderDir& data, std::string_view suffix) {
+    const std::string name = NameOfOurs(kJournalName, suffix, kOwnerTail);
     // Open for writing: where locks are byte ranges (network file systems), only such a file
     // can be held alone.
     off_t size = 0;
-    Fd fd = OpenRegular(record, O_RDWR, kLargestRecord, &size);
+    Fd fd = OpenRegularAt(data.fd(), name.c_str(), O_RDWR, kLargestRecord, &size);
     if (!fd) return std::nullopt;
     if (Retried([&] { return ::flock(fd.get(), LOCK_EX | LOCK_NB); }) != 0) return std::nullopt;
     // Taken after another sweep removed it: the name may stand for a new record by now.
-    if (!StillNamed(fd.get(), record)) return std::nullopt;
-    const std::string text = ReadWhole(fd.get(), record.parent_path());
-    EndedOwner owner(std::move(fd), record);
+    if (!StillNamed(fd.get(), data.fd(), name.c_str())) return std::nullopt;
+    const std::string text = ReadWhole(fd.get(), DataPath());
+    EndedOwner owner(std::move(fd), name);
     // The header and suffix come first. A record cut short of them (a power loss before its
     // bytes reached the disk) is still ours, its folders unknown; anything else is the user's.
     const std::string head = OwnerRecordHead(suffix);
@@ -58,11 +58,11 @@ class EndedOwner {
   // too: the folders a power loss took off the end of the record are among them.
   // A folder of the record's that is not the data folder's is passed over: nothing there is
   // ours to remove.
-  void Sweep(std::string_view suffix) {
+  void Sweep(const DataFolderDir& data, std::string_view suffix) {
     bool clean = true;
     std::vector<std::string> folders = {"."};
     try {
-      ForEachName(DataPath(), [&](const dirent64& entry) {
+      ForEachName(data.FromStart(), DataPath(), [&](const dirent64& entry) {
         const std::string_view name(entry.d_name);
         if (entry.d_type == DT_DIR && name != "." && name != "..") {
           folders.push_back("./" + std::string(name));
@@ -78,50 +78,75 @@ class EndedOwner {
       }
     }
     for (const auto& relative : folders) {
-      const RecordedFolder folder = RecordedFolder::Open(relative);
+      const RecordedFolder folder = RecordedFolder::Open(data, relative);
       if (folder.state() == RecordedFolder::State::kUnreadable) clean = false;
-      if (folder.state() != RecordedFolder::State::kOpen) continue;
-      std::vector<std::string> names;
-      try {
-        folder.ForEachName([&](const dirent64& entry) {
-          const std::string_view name(entry.d_name);
-          if (name.find(kTag) != std::string_view::npos) names.emplace_back(name);
-        });
-      } catch (const IoError&) {
+      if (folder.state() == RecordedFolder::State::kOpen && !SweepFolder(folder, suffix)) {
         clean = false;  // looked at again by a later sweep
-        continue;
-      }
-      for (const std::string& name : names) {
-        const auto parsed = ParseStagedName(name);
-        if (!parsed || parsed->suffix != suffix) continue;
-        if (parsed->tail.empty() || parsed->tail == kBackupTail || parsed->tail == kPartTail) {
-          if (::unlinkat(folder.fd(), name.c_str(), 0) != 0 && errno != ENOENT) clean = false;
-        }
       }
     }
-    if (clean) ::unlink(record_.c_str());
+    if (clean) ::unlinkat(data.fd(), record_.c_str(), 0);
   }
 
  private:
-  EndedOwner(Fd fd, std::filesystem::path record)
-      : fd_(std::move(fd)), record_(std::move(record)) {}
+  EndedOwner(Fd fd, std::string record) : fd_(std::move(fd)), record_(std::move(record)) {}
 
-  Fd fd_;  // the record, held
-  std::filesystem::path record_;
+  // Removes the owner's temporaries and backups from `folder`; whether all went.
+  static bool SweepFolder(const RecordedFolder& folder, std::string_view suffix) {
+    std::vector<std::string> names;
+    try {
+      const auto each = [&](const dirent64& entry) {
+        const std::string_view name(entry.d_name);
+        if (name.find(kTag) != std::string_view::npos) names.emplace_back(name);
+      };
+      ForEachName(folder.fd(), folder.path(), each, std::size_t{1} << 16);
+    } catch (const IoError&) {
+      return false;
+    }
+    bool clean = true;
+    for (const std::string& name : names) {
+      const auto parsed = ParseStagedName(name);
+      if (!parsed || parsed->suffix != suffix) continue;
+      if (parsed->tail.empty() || parsed->tail == kBackupTail || parsed->tail == kPartTail) {
+        if (::unlinkat(folder.fd(), name.c_str(), 0) != 0 && errno != ENOENT) clean = false;
+      }
+    }
+    return clean;
+  }
+
+  Fd fd_;                             // the record, held
+  std::string record_;                // its name in the data folder
   std::vector<std::string> folders_;  // as the record names them
 };
 
-// What to do to finish one target of a journal, decided before anything is done: names in a
-// folder held open (RecordedFolder), the target's path for what a failure says.
+// A name in a folder held open (the data folder, a RecordedFolder); `shown` is the path a
+// failure names.
+struct InFolder {
+  int folder;
+  std::string name;
+  std::filesystem::path shown;
+};
+
+// What finishing a journal does, decided before anything is done.
 struct Finishing {
-  struct Name {
-    int folder;
-    std::string name;
-    std::filesystem::path target;
-  };
-  std::vector<std::pair<Name, std::string>> renames;  // the temporary, then the target's name
-  std::vector<Name> removals;                         // what the commit replaced; may fail
-  std::vector<Name> targetRemovals;
+  std::vector<std::pair<InFolder, std::string>> renames;  // the temporary, then the target's name
+  std::vector<InFolder> targetRemovals;
+  std::vector<InFolder> removals;  // what the commit replaced; may fail
+
+  void Do() const {
+    for (const auto& [from, to] : renames) {
+      if (::renameat(from.folder, from.name.c_str(), from.folder, to.c_str()) != 0 &&
+          errno != ENOENT) {
+        throw IoError("置き換えられません", from.shown, errno);
+      }
+    }
+    for (const auto& target : targetRemovals) {
+      if (::unlinkat(target.folder, target.name.c_str(), 0) != 0 && errno != ENOENT) {
+        throw IoError("削除できません", target.shown, errno);
+      }
+    }
+    // What cannot be removed stays on the owner's record for a later sweep.
+    for (const auto& old : removals) ::unlinkat(old.folder, old.name.c_str(), 0);
+  }
 };
 
 struct Look {
@@ -131,60 +156,56 @@ struct Look {
   std::int64_t mtimeNs = 0;
 };
 
-// A failure names `target`: the user knows no temporary of it.
-Look LookAt(const std::filesystem::path& path, const std::filesystem::path& target) {
+Look LookAt(const InFolder& file) {
   struct statx st {};
-  if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_SIZE | STATX_MTIME,
-              &st) != 0) {
+  if (::statx(file.folder, file.name.c_str(), AT_SYMLINK_NOFOLLOW,
+              STATX_TYPE | STATX_SIZE | STATX_MTIME, &st) != 0) {
     if (errno == ENOENT) return {};
-    throw IoError("読めません", target, errno);
+    throw IoError("読めません", file.shown, errno);
   }
   return {true, S_ISREG(st.stx_mode), st.stx_size,
           static_cast<std::int64_t>(st.stx_mtime.tv_sec) * 1'000'000'000 + st.stx_mtime.tv_nsec};
 }
 
-std::optional<std::string> HexIdentityOf(const std::filesystem::path& path,
-                                         const std::filesystem::path& target) {
-  const std::optional<std::string> identity = IdentityOf(AT_FDCWD, path.c_str());
+std::optional<std::string> HexIdentityOf(const InFolder& file) {
+  const std::optional<std::string> identity = IdentityOf(file.folder, file.name.c_str());
   if (!identity) {
     if (errno == ENOENT) return std::nullopt;
-    throw IoError("読めません", target, errno);
+    throw IoError("読めません", file.shown, errno);
   }
   return Hex(*identity);
 }
 
-// The whole of a regular file; nothing when nothing stands there. Throws IoError(`failure`)
-// naming `named`.
-std::optional<std::string> ReadRegular(const std::filesystem::path& path, const char* failure,
-                                       const std::filesystem::path& named) {
-  const Fd fd = OpenRegular(path, O_RDONLY, std::numeric_limits<off_t>::max(), nullptr);
+// The whole of a regular file; nothing when nothing stands there. Throws IoError(`failure`).
+std::optional<std::string> ReadRegular(const InFolder& file, const char* failure) {
+  const Fd fd = OpenRegularAt(file.folder, file.name.c_str(), O_RDONLY,
+                              std::numeric_limits<off_t>::max(), nullptr);
   if (!fd && errno == ENOENT) return std::nullopt;
-  if (!fd) throw IoError(failure, named, errno);
-  return ReadWhole(fd.get(), named);
+  if (!fd) throw IoError(failure, file.shown, errno);
+  return ReadWhole(fd.get(), file.shown);
 }
 
-bool SameBytes(const std::filesystem::path& temp, const std::filesystem::path& target) {
-  return ReadRegular(temp, "読めません", target) == ReadRegular(target, "読めません", target);
+bool SameBytes(const InFolder& a, const InFolder& b) {
+  return ReadRegular(a, "読めません") == ReadRegular(b, "読めません");
 }
 
 // Invariant 6: whether the temporary (not the target) holds the new file of a journal's target.
 // Where no handle matches (a drive copied back, a file system mounted anew), the new file is the
 // one made no earlier than the commit's first stage; nothing when that cannot be told.
 std::optional<bool> NewFileIsTemporary(const JournalEntry& entry, const Journal& journal,
-                                       const std::filesystem::path& temp,
-                                       const std::filesystem::path& target) {
+                                       const InFolder& temp, const InFolder& target) {
   if (entry.kind == 'e') {
     // Its new file is empty: an empty temporary replaces it; should it be the earlier file,
     // empty too, the bytes in place are the same.
-    const Look t = LookAt(temp, target);
+    const Look t = LookAt(temp);
     return t.regular && t.size == 0;
   }
-  const std::optional<std::string> temporary = HexIdentityOf(temp, target);
+  const std::optional<std::string> temporary = HexIdentityOf(temp);
   if (!temporary) return false;  // moved in whole, or put aside and removed
   if (*temporary == entry.identity) return true;
-  if (HexIdentityOf(target, target) == entry.identity) return false;
-  const Look t = LookAt(temp, target);
-  const Look n = LookAt(target, target);
+  if (HexIdentityOf(target) == entry.identity) return false;
+  const Look t = LookAt(temp);
+  const Look n = LookAt(target);
   const bool tNew = t.regular && t.mtimeNs >= journal.sinceNs;
   const bool nNew = n.regular && n.mtimeNs >= journal.sinceNs;
   if (tNew != nNew) return tNew;
@@ -192,32 +213,14 @@ std::optional<bool> NewFileIsTemporary(const JournalEntry& entry, const Journal&
   return std::nullopt;
 }
 
-// Finishes an interrupted commit from its journal, holding the data folder alone: a whole
-// journal forward (each new file in place, what the commit replaced or removed gone), a cut
-// one back (its exchanges had not begun: its temporaries go). Stops (throws IoError), the
-// journal staying and nothing renamed or removed, when it cannot be read, is another version's,
-// holds a line that is not ours (a control byte, a name of ours for a target), names a folder
-// that is not the data folder's or that is gone, or a target's new file cannot be told from its
-// old one; the message names the journal and what the user can do. Throws IoError also when a
-// file cannot be put in place.
-void FinishJournal(const std::filesystem::path& path, std::string_view suffix) {
-  RequireHeldAlone("a journal finished");  // invariant 3
-  std::optional<std::string> text;
-  try {
-    text = ReadRegular(path, "コミットの記録が読めません", path);
-  } catch (const IoError& e) {
-    throw IoError(e, "。読めるようにすれば、中断したコミットを次の処理が始まる前に済ませます");
-  }
-  if (!text) return;
-  const Journal journal = ParseJournal(*text, suffix);
-  if (journal.otherVersion) StopOver("別の版のコミットの記録です", path, journal, "", {}, false);
-  if (journal.notOurs) {
-    StopOver(journal.notOurs, path, journal, "（" + journal.notOursLine + "）", {}, false);
-  }
-  // Every folder is the data folder's, and there, before anything is done.
+// Every folder of the journal at `path` opened inside the data folder, before anything is
+// done; stops where one is not the data folder's, a whole journal's is gone, or one cannot be
+// read.
+std::vector<RecordedFolder> OpenFolders(const DataFolderDir& data, const Journal& journal,
+                                        const std::filesystem::path& path) {
   std::vector<RecordedFolder> folders;
   for (const JournalFolder& f : journal.folders) {
-    RecordedFolder folder = RecordedFolder::Open(f.recorded);
+    RecordedFolder folder = RecordedFolder::Open(data, f.recorded);
     const bool plain = std::all_of(f.entries.begin(), f.entries.end(),
                                    [](const JournalEntry& e) { return IsPlainName(e.name); });
     if (folder.state() == RecordedFolder::State::kOutside || !plain) {
@@ -234,84 +237,103 @@ void FinishJournal(const std::filesystem::path& path, std::string_view suffix) {
     }
     folders.push_back(std::move(folder));
   }
+  return folders;
+}
+
+// Decides, looking only through the folder's descriptor, what finishing does with `entry` of
+// the journal at `path`; stops where its new file cannot be told from its old one.
+void Decide(const Journal& journal, const JournalEntry& entry, const RecordedFolder& folder,
+            std::string_view suffix, const std::filesystem::path& path, Finishing& finishing) {
+  const std::filesystem::path shown = folder.path() / entry.name;
+  const std::string tempName = NameOfOurs(entry.name, suffix);
+  const auto in = [&](std::string name) { return InFolder{folder.fd(), std::move(name), shown}; };
+  finishing.removals.push_back(in(NameOfOurs(entry.name, suffix, kBackupTail)));
+  const InFolder temp = in(tempName);
+  if (!journal.whole) {
+    finishing.removals.push_back(in(tempName));
+  } else if (entry.kind == 'r') {
+    // Put aside already, the file under its name now is not the commit's to remove.
+    if (LookAt(temp).stands) {
+      finishing.removals.push_back(in(tempName));
+    } else {
+      finishing.targetRemovals.push_back(in(entry.name));
+    }
+  } else {
+    const std::optional<bool> isTemporary =
+        NewFileIsTemporary(entry, journal, temp, in(entry.name));
+    if (!isTemporary) StopOver("コミットの新旧を見分けられません", path, journal, "");
+    if (*isTemporary) {
+      finishing.renames.emplace_back(in(tempName), entry.name);
+    } else {
+      finishing.removals.push_back(in(tempName));
+    }
+  }
+}
+
+// Finishes an interrupted commit from its journal, holding the data folder alone: a whole
+// journal forward (each new file in place, what the commit replaced or removed gone), a cut
+// one back (its exchanges had not begun: its temporaries go). Stops (throws IoError), the
+// journal staying and nothing renamed or removed, when it cannot be read, is another version's,
+// holds a line that is not ours (a control byte, a name of ours for a target), names a folder
+// that is not the data folder's or that is gone, or a target's new file cannot be told from its
+// old one; the message names the journal and what the user can do. Throws IoError also when a
+// file cannot be put in place. Looks, acts and syncs through the
+// descriptors of the folders it opened, never by their paths again (invariant 10).
+void FinishJournal(const DataFolderDir& data, const std::filesystem::path& path,
+                   std::string_view suffix) {
+  RequireHeldAlone("a journal finished");  // invariant 3
+  const InFolder file{data.fd(), path.filename().native(), path};
+  std::optional<std::string> text;
+  try {
+    text = ReadRegular(file, "コミットの記録が読めません");
+  } catch (const IoError& e) {
+    throw IoError(e, "。読めるようにすれば、中断したコミットを次の処理が始まる前に済ませます");
+  }
+  if (!text) return;
+  const Journal journal = ParseJournal(*text, suffix);
+  if (journal.otherVersion) StopOver("別の版のコミットの記録です", path, journal, "", {}, false);
+  if (journal.notOurs) {
+    StopOver(journal.notOurs, path, journal, "（" + journal.notOursLine + "）", {}, false);
+  }
+  const std::vector<RecordedFolder> folders = OpenFolders(data, journal, path);
+  PassCommitPoint(CommitPoint::kTellNewFromOld, 0);
   Finishing finishing;
-  for (std::size_t k = 0; k < journal.folders.size(); ++k) {
-    const JournalFolder& f = journal.folders[k];
-    const RecordedFolder& folder = folders[k];
-    if (folder.state() != RecordedFolder::State::kOpen) continue;  // a cut journal's: gone
-    for (const JournalEntry& entry : f.entries) {
-      const std::filesystem::path target = folder.path() / entry.name;
-      const std::string tempName = NameOfOurs(entry.name, suffix);
-      const std::filesystem::path temp = folder.path() / tempName;
-      const auto in = [&](std::string name) {
-        return Finishing::Name{folder.fd(), std::move(name), target};
-      };
-      finishing.removals.push_back(in(NameOfOurs(entry.name, suffix, kBackupTail)));
-      if (!journal.whole) {
-        finishing.removals.push_back(in(tempName));
-      } else if (entry.kind == 'r') {
-        // Put aside already, the file under its name now is not the commit's to remove.
-        if (LookAt(temp, target).stands) {
-          finishing.removals.push_back(in(tempName));
-        } else {
-          finishing.targetRemovals.push_back(in(entry.name));
-        }
-      } else {
-        const std::optional<bool> isTemporary = NewFileIsTemporary(entry, journal, temp, target);
-        if (!isTemporary) StopOver("コミットの新旧を見分けられません", path, journal, "");
-        if (*isTemporary) {
-          finishing.renames.emplace_back(in(tempName), entry.name);
-        } else {
-          finishing.removals.push_back(in(tempName));
-        }
-      }
+  std::vector<std::pair<int, std::filesystem::path>> open;
+  for (std::size_t k = 0; k < folders.size(); ++k) {
+    if (folders[k].state() != RecordedFolder::State::kOpen) continue;  // a cut journal's: gone
+    open.emplace_back(folders[k].fd(), folders[k].path());
+    for (const JournalEntry& entry : journal.folders[k].entries) {
+      Decide(journal, entry, folders[k], suffix, path, finishing);
     }
   }
-  for (const auto& [from, to] : finishing.renames) {
-    if (::renameat(from.folder, from.name.c_str(), from.folder, to.c_str()) != 0 &&
-        errno != ENOENT) {
-      throw IoError("置き換えられません", from.target, errno);
-    }
-  }
-  for (const auto& target : finishing.targetRemovals) {
-    if (::unlinkat(target.folder, target.name.c_str(), 0) != 0 && errno != ENOENT) {
-      throw IoError("削除できません", target.target, errno);
-    }
-  }
-  // What cannot be removed stays on the owner's record for a later sweep.
-  for (const auto& old : finishing.removals) ::unlinkat(old.folder, old.name.c_str(), 0);
-  if (journal.whole) {
-    // The finished set reaches the disk before the journal goes.
-    std::vector<std::filesystem::path> paths;
-    for (const RecordedFolder& folder : folders) {
-      if (folder.state() == RecordedFolder::State::kOpen) paths.push_back(folder.path());
-    }
-    FileSystems(paths).Sync(2);
-  }
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+  finishing.Do();
+  if (journal.whole) FileSystems(open).Sync(2);  // the finished set on disk before the journal goes
+  if (::unlinkat(file.folder, file.name.c_str(), 0) != 0 && errno != ENOENT) {
     throw IoError("削除できません", path, errno);
   }
 }
 
 // Invariant 8: sweeps what the ended owner `suffix` left, when it has ended and left no journal; a
 // journal written after the listing that found the record is left to the next hold.
-void SweepIfEnded(const std::string& suffix) {
-  auto owner = EndedOwner::Take(InDataFolder(suffix, kOwnerTail), suffix);
+void SweepIfEnded(const DataFolderDir& data, const std::string& suffix) {
+  auto owner = EndedOwner::Take(data, suffix);
   if (!owner) return;
   struct stat st {};
-  if (::lstat(InDataFolder(suffix, kJournalTail).c_str(), &st) == 0) return;
-  owner->Sweep(suffix);
+  const std::string journal = NameOfOurs(kJournalName, suffix, kJournalTail);
+  if (::fstatat(data.fd(), journal.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return;
+  owner->Sweep(data, suffix);
 }
 
 }  // namespace
 
 void SweepEndedOwners() {
-  const DataFolderNames names = NamesOfOurs();
+  const DataFolderDir data;
+  const DataFolderNames names = NamesOfOurs(data.FromStart());
   for (std::size_t i = 0; i < names.records.size(); ++i) {
     const std::string& suffix = names.records[i];
     if (std::binary_search(names.journals.begin(), names.journals.end(), suffix)) continue;
     PassCommitPoint(CommitPoint::kTakeRecord, i);
-    SweepIfEnded(suffix);
+    SweepIfEnded(data, suffix);
   }
   for (const auto& mark : names.marks) CommitWaitMarkHeld(mark);
 }
@@ -328,7 +350,7 @@ bool CommitWaitMarkHeld(const std::filesystem::path& mark) {
 }
 
 DataFolderLook LookAtDataFolder() {
-  DataFolderNames names = NamesOfOurs();
+  DataFolderNames names = NamesOfOurs(DataFolderDir().FromStart());
   DataFolderLook look;
   look.journal = !names.journals.empty();
   for (auto& mark : names.marks) {
@@ -339,20 +361,21 @@ DataFolderLook LookAtDataFolder() {
 
 bool FinishInterruptedCommits() {
   // Interrupted -> Quiet, from a listing made holding the folder alone (invariant 3).
-  const DataFolderNames names = NamesOfOurs();
+  const DataFolderDir data;
+  const DataFolderNames names = NamesOfOurs(data.FromStart());
   for (std::size_t i = 0; i < names.journals.size(); ++i) {
     const std::string& suffix = names.journals[i];
     PassCommitPoint(CommitPoint::kFinishJournal, i);
     const std::filesystem::path journal = InDataFolder(suffix, kJournalTail);
     try {
-      FinishJournal(journal, suffix);
+      FinishJournal(data, journal, suffix);
     } catch (const IoError& e) {
       // Every stop over an interrupted commit names its journal.
       if (std::string_view(e.what()).find(journal.native()) != std::string_view::npos) throw;
       throw IoError(e, "（中断したコミット " + journal.string() +
                            " の続き。原因を取り除けば次の処理が始まる前に済ませます）");
     }
-    SweepIfEnded(suffix);
+    SweepIfEnded(data, suffix);
   }
   return !names.journals.empty();
 }

@@ -164,13 +164,18 @@ std::vector<Found> FindTargets(const Batch& b, const ByFolder& by) {
       byName.emplace(SplitName(b[i].name).second, i);
       found[i] = Found::kMissing;
     }
-    ForEachName(std::filesystem::path(std::string(folder)), [&](const dirent64& entry) {
+    const std::filesystem::path path{std::string(folder)};
+    const Fd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd && errno == ENOENT) continue;
+    if (!fd) throw IoError("フォルダを読めません", path, errno);
+    const auto each = [&](const dirent64& entry) {
       const auto it = byName.find(entry.d_name);
       if (it == byName.end()) return;
       found[it->second] = entry.d_type == DT_DIR       ? Found::kFolder
                           : entry.d_type == DT_UNKNOWN ? Found::kUnknown
                                                        : Found::kFile;
-    });
+    };
+    ForEachName(fd.get(), path, each);
   }
   for (std::size_t i = 0; i < b.count; ++i) {
     if (found[i] != Found::kUnknown) continue;
@@ -622,7 +627,14 @@ std::filesystem::path StagedFiles::Stage(const std::filesystem::path& target, bo
     return temp;
   }
   const std::string temp = TempOf(Add(target, /*removal=*/false).name);
-  if (keepContent) CopyInto(target, temp);
+  if (!keepContent) return temp;
+  // Made only where the file stands: else it is a new file, made empty at the commit.
+  if (FileCopy copy(target); copy.Stands()) {
+    std::uint64_t size = 0;
+    Fd out(OpenOutputFile(temp, O_WRONLY | O_CREAT, size));
+    if (!out) throw IoError("書き込めません", target, errno);
+    copy.Into(std::move(out), target);
+  }
   return temp;
 }
 

@@ -43,9 +43,9 @@ struct Point {
 };
 
 std::string NameOf(Point p) {
-  static const char* const kNames[] = {"kReplace",    "kRestore",       "kWriteJournal",
-                                       "kDiscard",    "kSync",          "kRemoveJournal",
-                                       "kHoldFolder", "kFinishJournal", "kTakeRecord"};
+  static const char* const kNames[] = {
+      "kReplace",       "kRestore",    "kWriteJournal",  "kDiscard",        "kSync",
+      "kRemoveJournal", "kHoldFolder", "kFinishJournal", "kTellNewFromOld", "kTakeRecord"};
   return std::string(kNames[static_cast<int>(p.operation)]) + " " + std::to_string(p.index);
 }
 

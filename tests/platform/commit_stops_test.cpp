@@ -6,6 +6,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/commit/commit_internal.h"
@@ -36,6 +38,18 @@ namespace {
 
 using Operation = StagedFiles::Operation;
 using testing::ChildProcess;
+
+// The mechanism's tests run again without openat2 (MERIDAX_REFUSE_OPENAT2=ENOSYS: a kernel
+// before it; EPERM: a container's filter): every process of the run, the children too,
+// resolves folders a component at a time and must end the same way.
+[[maybe_unused]] const bool kOpenat2Refused = [] {
+  const char* refusal = std::getenv("MERIDAX_REFUSE_OPENAT2");
+  if (refusal == nullptr) return false;
+  const int error = std::string_view(refusal) == "EPERM" ? EPERM : ENOSYS;
+  testing::FailSystemCall(SYS_openat2, error);
+  if (::syscall(SYS_openat2, AT_FDCWD, ".", nullptr, 0) != -1 || errno != error) std::abort();
+  return true;
+}();
 using testing::FiveTargets;
 using testing::ReadFile;
 using testing::WriteFile;
@@ -107,14 +121,18 @@ std::string Started() {
 
 // Planted by anyone who can write the data folder: a journal or an owner's record whose
 // folder lies outside it. Nothing named there is renamed or removed; a journal stops the
-// program, which names it; a record's outside folder is passed over.
+// program, which names it; a record's outside folder is passed over and the record goes. A
+// file in a sub-folder's place is no folder outside: the folder cannot be read.
 TEST(CommitStopsTest, AJournalOrRecordNamingAFolderOutsideTheDataFolderTouchesNothingThere) {
   struct Case {
     const char* what;
     // The file planted in the data folder, given the outside folder.
     std::function<std::pair<std::string, std::string>(const std::filesystem::path& outside)> plant;
-    bool stops;  // a journal: the program stops naming it
+    // A journal: the program stops naming it, and says this. A record: it goes, its owner's
+    // folders swept.
+    const char* said;
   };
+  const char* const outsideSaid = "データフォルダの外";
   const std::string v3 = "MERIDAX COMMIT JOURNAL 3";
   const auto journal = [](std::string text) {
     return std::make_pair(std::string("COMMIT.stage4242_90.journal"), std::move(text));
@@ -129,38 +147,43 @@ TEST(CommitStopsTest, AJournalOrRecordNamingAFolderOutsideTheDataFolderTouchesNo
        [&](const auto& outside) {
          return journal(JournalText(v3, {"t0", "d" + outside.string(), "r/important.txt"}));
        },
-       true},
+       outsideSaid},
       {"a folder that climbs out, a removal",
        [&](const auto&) {
          return journal(JournalText(v3, {"t0", "d../outside", "r/important.txt"}));
        },
-       true},
+       outsideSaid},
       {"a folder that climbs out from a sub-folder, a new file",
        [&](const auto&) {
          return journal(JournalText(v3, {"t0", "dKYOSOBA/../../outside", "n00/important.txt"}));
        },
-       true},
+       outsideSaid},
       {"a sub-folder that is a link to outside, a removal",
        [&](const auto&) {
          return journal(JournalText(v3, {"t0", "dLINK", "r/important.txt"}));
        },
-       true},
+       outsideSaid},
       {"a name that climbs out",
        [&](const auto&) {
          return journal(JournalText(v3, {"t0", "d.", "r/../outside/important.txt"}));
        },
-       true},
+       outsideSaid},
       {"a cut journal rolled back, an absolute folder",
        [&](const auto& outside) {
          return journal(
              JournalText(v3, {"t0", "d" + outside.string(), "n00/important.txt"}, false));
        },
-       true},
+       outsideSaid},
+      {"a file in a sub-folder's place",
+       [&](const auto&) {
+         return journal(JournalText(v3, {"t0", "dFILE", "r/important.txt"}));
+       },
+       "フォルダの場所にファイルがあります"},
       {"an ended owner's record",
        [&](const auto& outside) {
          return record({outside.string(), "../outside", "LINK", "KYOSOBA/../../outside"});
        },
-       false},
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -168,6 +191,7 @@ TEST(CommitStopsTest, AJournalOrRecordNamingAFolderOutsideTheDataFolderTouchesNo
     const std::filesystem::path outside = t.drive().root() / "outside";
     std::filesystem::create_directories(outside);
     std::filesystem::create_directory_symlink(outside, t.drive().data() / "LINK");
+    WriteFile(t.drive().data() / "FILE", "a file");
     for (const char* name :
          {"important.txt", "important.txt.stage4242_90", "important.txt.stage4242_90.old"}) {
       WriteFile(outside / name, name);
@@ -178,14 +202,17 @@ TEST(CommitStopsTest, AJournalOrRecordNamingAFolderOutsideTheDataFolderTouchesNo
 
     const std::string said = Started();
     EXPECT_EQ(testing::FolderBytes(outside), before);
-    if (c.stops) {
-      EXPECT_NE(said.find("データフォルダの外"), std::string::npos) << said;
+    if (*c.said) {
+      EXPECT_NE(said.find(c.said), std::string::npos) << said;
       EXPECT_NE(said.find((t.drive().data() / name).string()), std::string::npos) << said;
-      EXPECT_NE(said.find("削除"), std::string::npos) << said;
       EXPECT_EQ(t.Bytes().at(name), text);  // the journal stays, as does everything else
       EXPECT_EQ(t.TargetBytes(), FiveTargets::Old());
     } else {
       EXPECT_EQ(said, "");
+      EXPECT_FALSE(std::filesystem::exists(t.drive().data() / name));  // swept clean
+    }
+    if (c.said == outsideSaid) {
+      EXPECT_NE(said.find("削除"), std::string::npos) << said;
     }
   }
 }
@@ -376,6 +403,32 @@ TEST(CommitStopsTest, AStepsOwnJournalIsAlwaysOurs) {
   }
   EXPECT_THROW(staged.Remove(t.drive().data() / "KYOSOBA" / "D.dat.stage12_3.old"), IoError);
   EXPECT_EQ(t.Bytes(), FiveTargets::New());
+}
+
+// A sub-folder of an interrupted commit renamed and replaced by a link to another folder while
+// the commit is being finished: the finishing looks and acts in the folder it opened, so the
+// set there ends whole and nothing of the other folder is taken for it.
+TEST(CommitStopsTest, AFolderSwappedForALinkWhileItsCommitIsFinishedEndsWhole) {
+  const FiveTargets t;
+  ASSERT_TRUE(KillStepInItsExchanges(t));
+  const auto folder = t.drive().data() / "KYOSOBA";
+  const auto moved = t.drive().root() / "moved";
+  const auto other = t.drive().root() / "other";
+  std::filesystem::create_directory(other);
+  WriteFile(other / "D.dat", "other D");
+  StagedFiles::SetHookForTesting([&](Operation op, std::size_t) {
+    if (op != Operation::kTellNewFromOld) return;
+    std::filesystem::rename(folder, moved);
+    std::filesystem::create_directory_symlink(other, folder);
+  });
+  const std::string said = Started();
+  StagedFiles::SetHookForTesting({});
+  EXPECT_EQ(said, "");
+  const std::map<std::string, std::string> whole = {{"C.dat", "new C.dat"}, {"D.dat", "new D.dat"}};
+  EXPECT_EQ(testing::FolderBytes(moved), whole);
+  EXPECT_EQ(testing::FolderBytes(other),
+            (std::map<std::string, std::string>{{"D.dat", "other D"}}));
+  EXPECT_EQ(ReadFile(t.Path(0)), "new A.dat");
 }
 
 // A commit that cannot be put in place for a cause the user can remove (a folder they may not

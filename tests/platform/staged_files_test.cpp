@@ -1,6 +1,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -920,6 +922,36 @@ TEST(StagedFilesTest, ACommitThatCannotBeUndoneSaysItsNewFilesFollow) {
   RunStep(host, "読む", [&] { return t.TargetBytes() == FiveTargets::New() ? "new" : "mixed"; });
   EXPECT_EQ(host.Status(), "new");
   EXPECT_EQ(t.Bytes(), FiveTargets::New());
+}
+
+// A full disk while the copy that a file overwritten in place starts from is made by reading
+// and writing (where the kernel cannot copy) says that the disk is full.
+TEST(StagedFilesTest, AFullDiskUnderACopySaysSo) {
+  const FiveTargets t;
+  const auto statusFile = t.drive().root() / "status";
+  testing::ChildProcess child([&](testing::ChildProcess&) {
+    const auto folder = t.Path(3).parent_path();
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=1536k") != 0) {
+      WriteFile(statusFile, "no mount");
+      return;
+    }
+    WriteFile(t.Path(3), std::string(std::size_t{1} << 20, 'd'));
+    testing::FailSystemCall(SYS_copy_file_range, ENOSYS);
+    try {
+      StagedFiles staged;
+      staged.Stage(t.Path(3), /*keepContent=*/true);
+      WriteFile(statusFile, "no failure");
+    } catch (const IoError& e) {
+      WriteFile(statusFile, e.what());
+    }
+  });
+  ASSERT_EQ(child.Wait(), 0);
+  const std::string what = ReadFile(statusFile);
+  if (what == "no mount") GTEST_SKIP() << "no mount namespace of its own";
+  EXPECT_EQ(what.rfind("複写できません " + t.Path(3).string(), 0), 0u) << what;
+  EXPECT_NE(what.find("ディスクがいっぱいです"), std::string::npos) << what;
 }
 
 // A record that cannot be locked is no record, and a temporary that cannot be looked at is
