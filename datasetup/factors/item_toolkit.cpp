@@ -6,6 +6,7 @@
 
 #include "datasetup/common/extended_run_record.h"
 #include "platform/files/io_error.h"
+#include "platform/formats/dates.h"
 #include "platform/formats/numbers.h"
 
 namespace meridax {
@@ -101,14 +102,9 @@ float SingleDivide(float a, float b) {
 }
 
 std::optional<std::int64_t> DayNumber(int year, int month, int day) {
-  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) {
-    return std::nullopt;
-  }
-  const std::chrono::year_month_day date{std::chrono::year{year},
-                                         std::chrono::month{static_cast<unsigned>(month)},
-                                         std::chrono::day{static_cast<unsigned>(day)}};
-  if (!date.ok()) return std::nullopt;
-  return std::chrono::sys_days{date}.time_since_epoch().count();
+  const std::optional<std::chrono::sys_days> date = CalendarDay(year, month, day);
+  if (!date) return std::nullopt;
+  return date->time_since_epoch().count();
 }
 
 namespace {

@@ -21,7 +21,7 @@ std::optional<int> WholeNumber(std::string_view text) {
 
 }  // namespace
 
-std::optional<int> WeekdayOf(int year, int month, int day) {
+std::optional<std::chrono::sys_days> CalendarDay(int year, int month, int day) {
   if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) {
     return std::nullopt;
   }
@@ -29,7 +29,13 @@ std::optional<int> WeekdayOf(int year, int month, int day) {
                                          std::chrono::month{static_cast<unsigned>(month)},
                                          std::chrono::day{static_cast<unsigned>(day)}};
   if (!date.ok()) return std::nullopt;
-  return static_cast<int>(std::chrono::weekday{std::chrono::sys_days{date}}.c_encoding()) + 1;
+  return std::chrono::sys_days{date};
+}
+
+std::optional<int> WeekdayOf(int year, int month, int day) {
+  const std::optional<std::chrono::sys_days> date = CalendarDay(year, month, day);
+  if (!date) return std::nullopt;
+  return static_cast<int>(std::chrono::weekday{*date}.c_encoding()) + 1;
 }
 
 std::optional<int> WeekdayOf(std::string_view year, std::string_view month, std::string_view day) {
