@@ -277,8 +277,8 @@ void Decide(const Journal& journal, const JournalEntry& entry, const RecordedFol
 // holds a line that is not ours (a control byte, a name of ours for a target), names a folder
 // that is not the data folder's or that is gone, or a target's new file cannot be told from its
 // old one; the message names the journal and what the user can do. Throws IoError also when a
-// file cannot be put in place. Looks, acts and syncs through the
-// descriptors of the folders it opened, never by their paths again (invariant 10).
+// file cannot be put in place. Looks, acts and syncs through the descriptors of the folders it
+// opened, never by their paths again (invariant 10).
 void FinishJournal(const DataFolderDir& data, const std::filesystem::path& path,
                    std::string_view suffix) {
   RequireHeldAlone("a journal finished");  // invariant 3

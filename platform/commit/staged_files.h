@@ -96,10 +96,6 @@ class StagedFiles {
  private:
   friend int OpenOutputFile(const std::filesystem::path& path, int flags, std::uint64_t& size);
 
-  // What a failure of a writer (or reader) over `path` names: the target, for a temporary of
-  // this process's StagedFiles, which the user knows and can act on; any other path as it is,
-  // a user's own file merely named like a temporary among them.
-  std::filesystem::path PathForUser(const std::filesystem::path& path);
   // The target's entry while its temporary is still to be made by a writer.
   Target* Unwritten(std::string_view target);
   void NewSuffix();
