@@ -43,8 +43,10 @@ snapshot() { find "$1" -type f -printf '%p\t%s\t%T@\t%i\n' | LC_ALL=C sort; }
 
 # Only a drive of our own is cleared: a user's folder named like one is refused untouched,
 # before anything is written.
+declare -A marked=()
 for size in $sizes; do
   check_sample_drive "$work/$size" "Give --work a folder of its own."
+  marked[$size]=$sample_drive
 done
 results=$work/results.tsv
 mkdir -p "$work"
@@ -52,8 +54,7 @@ mkdir -p "$work"
 
 for size in $sizes; do
   drive=$work/$size
-  check_sample_drive "$drive" "Give --work a folder of its own."
-  if [ "$sample_drive" = 1 ]; then
+  if [ "${marked[$size]}" = 1 ]; then
     rm -rf "$drive/MERIDAXPROJECT" "$drive/bench-tmp"
   else
     mkdir -p "$drive"

@@ -28,10 +28,14 @@ check_sample_drive() {
   local foreign=() existing=()
   sample_drive=0
   [ ! -e "$drive" ] || [ -d "$drive" ] || refuse "drive C: $drive is not a folder"
-  for folder in JVDATA JVDATA-expected MERIDAXPROJECT; do
+  [ -f "$drive/$sample_drive_marker" ] && sample_drive=1
+  local folders=(JVDATA JVDATA-expected)
+  # A marked drive's data folder holds the world's files and what the steps made of them: not
+  # looked through, it may hold a realistic world's hundred thousand.
+  [ "$sample_drive" = 1 ] || folders+=(MERIDAXPROJECT)
+  for folder in "${folders[@]}"; do
     if [ -e "$drive/$folder" ] || [ -L "$drive/$folder" ]; then existing+=("$drive/$folder"); fi
   done
-  [ -f "$drive/$sample_drive_marker" ] && sample_drive=1
   if [ ${#existing[@]} -gt 0 ]; then
     # A name holding a line break reads as two names, neither a world's.
     found=$(find "${existing[@]}" ! -type d -print) ||
@@ -52,7 +56,6 @@ check_sample_drive() {
       [ -n "$path" ] || continue
       if [ "$sample_drive" = 1 ]; then
         case ${path#"$drive"/} in
-          MERIDAXPROJECT/*) continue ;;  # the world's and the road's files
           JVDATA/*) [ -z "${service[${path##*/}]+x}" ] || continue ;;
           JVDATA-expected/*) [ -z "${expected[${path##*/}]+x}" ] || continue ;;
         esac
