@@ -1,0 +1,78 @@
+#include "platform/commit/commit_calls.h"
+
+#include <sys/file.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/files/io_error.h"
+
+namespace meridax::staging {
+
+namespace sys {
+
+namespace {
+
+int Why(long result) {
+  return result < 0 ? errno : 0;
+}
+
+}  // namespace
+
+Opened OpenAt(int dir, const char* name, int flags, mode_t mode) {
+  Opened opened;
+  opened.fd = Fd(Retried([&] { return ::openat(dir, name, flags | O_CLOEXEC, mode); }));
+  if (!opened.fd) opened.error = errno;
+  return opened;
+}
+
+int RenameAt(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
+  return Why(flags == 0 ? ::renameat(fromDir, from, toDir, to)
+                        : ::renameat2(fromDir, from, toDir, to, flags));
+}
+
+int LinkAt(int fromDir, const char* from, int toDir, const char* to, int flags) {
+  return Why(::linkat(fromDir, from, toDir, to, flags));
+}
+
+int UnlinkAt(int dir, const char* name, int flags) {
+  return Why(::unlinkat(dir, name, flags));
+}
+
+int MknodAt(int dir, const char* name, mode_t mode) {
+  return Why(::mknodat(dir, name, mode, 0));
+}
+
+int StatxAt(int dir, const char* name, int flags, unsigned mask, struct statx& st) {
+  return Why(::statx(dir, name, flags, mask, &st));
+}
+
+int FStat(int fd, struct stat& st) {
+  return Why(::fstat(fd, &st));
+}
+
+int FStatAt(int dir, const char* name, struct stat& st, int flags) {
+  return Why(::fstatat(dir, name, &st, flags));
+}
+
+int Flock(int fd, int operation) {
+  return Why(Retried([&] { return ::flock(fd, operation); }));
+}
+
+int SyncFs(int fd) {
+  return Why(::syncfs(fd));
+}
+
+int FSync(int fd) {
+  return Why(Retried([&] { return ::fsync(fd); }));
+}
+
+}  // namespace sys
+
+void Fail(const char* failure, const std::filesystem::path& named, int error) {
+  throw IoError(failure, named, error);
+}
+
+}  // namespace meridax::staging

@@ -1,0 +1,46 @@
+#pragma once
+
+// The mechanism's calls into the kernel, in one style: each returns 0 or why it failed (an
+// errno), retried where a signal interrupts it, and never throws; `Fail` names a failure for
+// the user, the one way every failure of the mechanism is named. What a caller tolerates (a
+// clean-up's ENOENT) it compares with the result.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <filesystem>
+
+#include "platform/files/fd.h"
+
+namespace meridax::staging {
+
+namespace sys {
+
+// An open: the descriptor, or none and why.
+struct Opened {
+  Fd fd;
+  int error = 0;
+  explicit operator bool() const { return error == 0; }
+};
+
+// O_CLOEXEC is always added.
+Opened OpenAt(int dir, const char* name, int flags, mode_t mode = 0);
+int RenameAt(int fromDir, const char* from, int toDir, const char* to, unsigned flags = 0);
+int LinkAt(int fromDir, const char* from, int toDir, const char* to, int flags = 0);
+int UnlinkAt(int dir, const char* name, int flags = 0);
+int MknodAt(int dir, const char* name, mode_t mode);
+int StatxAt(int dir, const char* name, int flags, unsigned mask, struct statx& st);
+int FStat(int fd, struct stat& st);
+int FStatAt(int dir, const char* name, struct stat& st, int flags);
+int Flock(int fd, int operation);
+int SyncFs(int fd);
+int FSync(int fd);
+
+}  // namespace sys
+
+// Throws IoError(`failure`, `named`, `error`): what failed, the file or folder the user knows it
+// by, and why.
+[[noreturn]] void Fail(const char* failure, const std::filesystem::path& named, int error);
+
+}  // namespace meridax::staging
