@@ -192,8 +192,8 @@ std::optional<int> AnswerBeforeQtStarts(std::string_view program, std::string_vi
                  "Drive C: is $MERIDAX_DRIVE_C, else $HOME/drive_c.\n"
                  "Exit status: 0 when the window is closed, "
               << kNoDisplayStatus
-              << " without a display, 2 for an argument that is not Qt's, 1 when it\n"
-                 "cannot start.\n"
+              << " without a display, 2 for an argument\n"
+                 "that is not Qt's, 1 when it cannot start.\n"
               << std::flush;
     if (std::cout) return 0;
     std::cerr << program << ": 標準出力に書き込めません\n";
