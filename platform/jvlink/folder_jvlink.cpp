@@ -76,7 +76,8 @@ std::string ChangeFailure(int err, std::string_view failed, const std::filesyste
   if (err == EACCES || err == EPERM || err == EROFS) {
     for (const auto& folder : folders) {
       if (::access(folder.c_str(), W_OK | X_OK) != 0) {
-        return IoError("フォルダに書き込めません", folder, errno).what() + std::string("。") +
+        const int why = errno;
+        return IoError("フォルダに書き込めません", folder, why).what() + std::string("。") +
                file.filename().string() + " を" + std::string(failed);
       }
     }
