@@ -1,5 +1,6 @@
 // datasetup: the preparation program. It starts with its main window; nothing runs until
-// a button is clicked. Without a display it says so and ends at once (kNoDisplayStatus).
+// a button is clicked. Without a display it says so and ends at once (kNoDisplayStatus); an
+// argument that is not Qt's is refused.
 
 #include <iostream>
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv) try {
     return *status;
   }
   meridax::QtProgram program(argc, argv);
+  if (const auto status = meridax::RefuseArgumentsLeft("datasetup", argc, argv)) return *status;
   meridax::FinishInterruptedCommitsAtStart();
   meridax::FormMERIDAXPROJECTSETUP2025ZZ window;
   window.show();

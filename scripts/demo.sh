@@ -60,7 +60,7 @@ build_dir=${MERIDAX_BUILD_DIR:-build}
 if [ -f "$build_dir/tools/meridax-run" ]; then
   echo "building into $build_dir/ (only what changed) ..."
 else
-  echo "building into $build_dir/: a first build takes about 3 minutes on 8 cores, longer on fewer ..."
+  echo "building into $build_dir/: a first build takes minutes (README.md: how many, and on what) ..."
 fi
 # The build's progress, on a terminal in one line that it rewrites, elsewhere a line at each
 # tenth; the compiler's warnings and errors come on standard error as they are.

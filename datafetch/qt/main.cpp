@@ -1,6 +1,6 @@
 // datafetch: downloads the setup data of the racing data service into the raw record
 // files of C:\MERIDAXPROJECT\. Without a display it says so and ends at once
-// (kNoDisplayStatus).
+// (kNoDisplayStatus); an argument that is not Qt's is refused.
 
 #include <iostream>
 
@@ -17,6 +17,7 @@ int main(int argc, char** argv) try {
     return *status;
   }
   meridax::QtProgram program(argc, argv);
+  if (const auto status = meridax::RefuseArgumentsLeft("datafetch", argc, argv)) return *status;
   meridax::FinishInterruptedCommitsAtStart();
   meridax::datafetch::MainWindowWidget window;
   window.show();

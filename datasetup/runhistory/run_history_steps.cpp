@@ -28,7 +28,7 @@ void RunHistorySteps::Form_Load(StepHost& host) {
   marketSales_.Clear();
   const std::filesystem::path path = DataPath(RawRecordFileName("HS", kEarlierGeneration));
   if (const int why = WhyNotAFile(path)) {
-    host.SetStatus(UnreadableFileText(path, why));
+    host.SetFailureStatus(UnreadableFileText(path, why));
     return;
   }
   try {
@@ -38,7 +38,7 @@ void RunHistorySteps::Form_Load(StepHost& host) {
   } catch (const IoError& e) {
     // Half a table would give some horses an older sale than their last: none at all.
     marketSales_.Clear();
-    host.SetStatus(e.what());
+    host.SetFailureStatus(e.what());
   }
 }
 

@@ -21,7 +21,8 @@ class RunHistorySteps : public WindowSteps {
   RunHistorySteps();
 
   // Loads MarketSaleTable from HS20180101.dat. A missing or unreadable file does not stop
-  // the window: the table stays empty (so "計算" uses the sale defaults) and Text1 says so.
+  // the window: the table stays empty (so "計算" uses the sale defaults) and Text1 says so,
+  // as a failure's status (a window with a display shows it whole in a message box).
   void Form_Load(StepHost& host);
   // "計算": the extended run file UMAGOTOEXSETUP\<HorseId>EX.dat of every horse of
   // KETTONUM20180101.dat, record j from run j of its race file. Returns its status; a

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <ctime>
+#include <initializer_list>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -65,6 +66,23 @@ std::string Named(const std::filesystem::path& host, std::string_view setting) {
   if (host.empty()) return "(" + std::string(setting) + ")";
   if (host == std::filesystem::path(setting)) return host.string();
   return host.string() + " (" + std::string(setting) + ")";
+}
+
+// Why a file could not be moved into the cache or removed from it, for the operator: a
+// folder that cannot be written (a service folder copied read-only, a read-only mount) named
+// as such, else the file. `failed` says what could not be done ("削除できません").
+std::string ChangeFailure(int err, std::string_view failed, const std::filesystem::path& file,
+                          std::initializer_list<std::filesystem::path> folders) {
+  if (err == EACCES || err == EPERM || err == EROFS) {
+    for (const auto& folder : folders) {
+      if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        const int why = errno;
+        return IoError("フォルダに書き込めません", folder, why).what() + std::string("。") +
+               file.filename().string() + " を" + std::string(failed);
+      }
+    }
+  }
+  return IoError(std::string(failed), file, err).what();
 }
 
 std::string Timestamp(std::time_t t) {
@@ -160,6 +178,10 @@ struct FolderJVLink::Session {
   bool stop = false;
   std::atomic<std::int32_t> moved{0};
   std::atomic<std::int32_t> failure{0};
+  std::string failureText;  // why, set with failure
+  std::size_t failedFile = 0;
+  // Files whose failure to download was said: the reader meets the same one again.
+  std::set<std::string> failuresSaid;
   std::thread worker;
   bool cancelled = false;
 
@@ -169,16 +191,26 @@ struct FolderJVLink::Session {
   ~Session() { StopDownload(); }
 
   // Moves file i from pending into the cache; the caller holds the mutex. A marker left
-  // from an earlier damaged copy goes, since the moved copy is a fresh one.
-  std::int32_t Download(std::size_t i) {
+  // from an earlier damaged copy goes, since the moved copy is a fresh one. A failure says
+  // why in `why`.
+  std::int32_t Download(std::size_t i, std::string& why) {
     Entry& entry = files[i];
     if (entry.cached) return kOk;
     const auto target = cache / entry.name;
     ::unlink(MarkerOf(target).c_str());
-    if (::rename((pending / entry.name).c_str(), target.c_str()) != 0) return kDownloadFailed;
+    if (::rename((pending / entry.name).c_str(), target.c_str()) != 0) {
+      const int err = errno;
+      why = ChangeFailure(err, "ダウンロードできません", target, {cache, pending});
+      return kDownloadFailed;
+    }
     entry.cached = true;
     ++moved;
     return kOk;
+  }
+
+  // The failure of file i's download to say, once per file; the caller holds the mutex.
+  std::string FirstSaid(std::size_t i, std::string why) {
+    return failuresSaid.insert(files[i].name).second ? std::move(why) : std::string();
   }
 
   void StartDownload(std::chrono::milliseconds delay) {
@@ -187,7 +219,9 @@ struct FolderJVLink::Session {
         std::unique_lock lock(mutex);
         if (files[i].cached) continue;
         if (wake.wait_for(lock, delay, [this] { return stop; })) return;
-        if (const std::int32_t rc = Download(i); rc != kOk) {
+        // Said by the JVStatus that reports it: the notice belongs to the caller's thread.
+        if (const std::int32_t rc = Download(i, failureText); rc != kOk) {
+          failedFile = i;
           failure = rc;
           return;
         }
@@ -363,8 +397,16 @@ std::int32_t FolderJVLink::Open(std::string_view fromTime, std::int32_t& readCou
 
 std::int32_t FolderJVLink::JVStatus() {
   if (!session_) return kNotOpen;
-  if (const std::int32_t failure = session_->failure; failure != 0) return failure;
-  return session_->moved;
+  Session& s = *session_;
+  if (const std::int32_t failure = s.failure; failure != 0) {
+    std::string why;
+    {
+      std::lock_guard lock(s.mutex);
+      why = s.FirstSaid(s.failedFile, s.failureText);
+    }
+    return why.empty() ? failure : Failure(failure, why);
+  }
+  return s.moved;
 }
 
 std::int32_t FolderJVLink::JVCancel() {
@@ -395,11 +437,15 @@ std::int32_t FolderJVLink::Read(std::string& buffer, std::int32_t size, std::str
     }
     const std::string& name = s.files[s.next].name;
     fileName = name;
+    std::int32_t rc;
+    std::string why;
     {
       // Reading never waits for the background download.
       std::lock_guard lock(s.mutex);
-      if (const std::int32_t rc = s.Download(s.next); rc != kOk) return rc;
+      rc = s.Download(s.next, why);
+      if (rc != kOk) why = s.FirstSaid(s.next, std::move(why));
     }
+    if (rc != kOk) return why.empty() ? rc : Failure(rc, why);
     if (FileExists(MarkerOf(s.cache / name))) {
       return reportedDamaged_.insert(name).second ? kDamagedFile : kStillDamaged;
     }
@@ -450,8 +496,11 @@ std::int32_t FolderJVLink::Delete(std::string_view fileName) {
   for (const auto& path : {file, MarkerOf(file)}) {
     if (::unlink(path.c_str()) == 0) {
       removed = true;
-    } else if (errno != ENOENT) {
-      return kDeleteFailed;
+    } else if (const int err = errno; err != ENOENT) {
+      const std::string why = ChangeFailure(err, "削除できません", file, {cache});
+      // The notice waits for the operator: the download goes on meanwhile.
+      if (lock.owns_lock()) lock.unlock();
+      return Failure(kDeleteFailed, why);
     }
   }
   if (!removed) return kNoSuchFile;

@@ -24,8 +24,9 @@ struct FolderJVLinkOptions {
   // Without a dialog the settings cannot be changed and JVSetUIProperties fails.
   SettingsDialog dialog;
   // The component's own message box, for what a failure's code alone does not tell the
-  // operator: which folder and settings file, another download under way. Without it the
-  // component says nothing.
+  // operator: which folder and settings file, another download under way, a folder that
+  // cannot be written. Said before the code is returned, on the caller's thread. Without it
+  // the component says nothing.
   std::function<void(std::string_view text)> notice;
 };
 

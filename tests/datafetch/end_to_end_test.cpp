@@ -259,5 +259,75 @@ INSTANTIATE_TEST_SUITE_P(
                      "JVOpenエラー。RC=-211"}),
     [](const auto& info) { return info.param.name; });
 
+// A service folder that the download cannot write: the component says which folder and why
+// before the code that datafetch shows, once for each file.
+struct UnwritableService {
+  std::string name;
+  std::string folder;  // made read-only: "JVDATA" or "JVDATA/pending"
+  bool damaged;        // B.dat stands in the cache, marked damaged, its good copy pending
+  std::string seen;    // the progress labels left out; <root>: drive C:'s host folder
+};
+
+void PrintTo(const UnwritableService& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class UnwritableServiceTest : public ::testing::TestWithParam<UnwritableService> {};
+
+TEST_P(UnwritableServiceTest, TheComponentNamesTheFolderAndWhyBeforeTheCode) {
+  const UnwritableService& c = GetParam();
+  testing::TempDrive drive;
+  const auto service = drive.root() / "JVDATA";
+  std::filesystem::create_directories(service / "pending");
+  const std::string ra = Build(records::kRaceLayout, 1).delivered;
+  WriteFile(service / "A.dat", ra);
+  WriteFile(service / "pending" / "B.dat", ra);
+  if (c.damaged) {
+    WriteFile(service / "B.dat", "RA broken\r\n");
+    WriteFile(service / "B.dat.damaged", "");
+  }
+  for (const auto& raw : datafetch::kRawFiles) {
+    WriteFile(drive.data() / raw.fileName, "earlier " + std::string(raw.kind));
+  }
+  ASSERT_EQ(::chmod(drive.root().c_str(), 0755), 0);
+  testing::OpenToEveryone(drive.data());
+  testing::OpenToEveryone(service);
+  ASSERT_EQ(::chmod((drive.root() / c.folder).c_str(), 0555), 0);
+
+  std::istringstream lines(DownloadUnprivileged());
+  std::string seen;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find(" / ") == std::string::npos) seen += line + "\n";
+  }
+  std::string expected = c.seen;
+  for (std::size_t at; (at = expected.find("<root>")) != std::string::npos;) {
+    expected.replace(at, 6, drive.root().string());
+  }
+  EXPECT_EQ(seen, expected);
+  for (const auto& raw : datafetch::kRawFiles) {
+    EXPECT_EQ(ReadFile(drive.data() / raw.fileName), "earlier " + std::string(raw.kind));
+  }
+  EXPECT_TRUE(std::filesystem::exists(service / "pending" / "B.dat"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , UnwritableServiceTest,
+    ::testing::Values(
+        UnwritableService{
+            "ServiceFolderReadOnly", "JVDATA", false,
+            "フォルダに書き込めません <root>/JVDATA (C:\\JVDATA\\): 権限がありません。"
+            "B.dat をダウンロードできません\n--\nfailed\nダウンロード失敗。RC=-503\n"
+            "JVReadエラー。 RC=-503\n終了\n"},
+        UnwritableService{"PendingReadOnly", "JVDATA/pending", false,
+                          "フォルダに書き込めません <root>/JVDATA/pending (C:\\JVDATA\\pending\\): "
+                          "権限がありません。B.dat をダウンロードできません\n--\nfailed\n"
+                          "ダウンロード失敗。RC=-503\nJVReadエラー。 RC=-503\n終了\n"},
+        // The damaged file cannot be deleted: reading ends when it is reached again.
+        UnwritableService{
+            "DamagedFileStays", "JVDATA", true,
+            "フォルダに書き込めません <root>/JVDATA (C:\\JVDATA\\): 権限がありません。"
+            "B.dat を削除できません\n--\nfailed\nJVReadエラー。 RC=-404\n終了\n"}),
+    [](const auto& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace meridax

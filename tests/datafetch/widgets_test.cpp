@@ -85,6 +85,39 @@ TEST(DatafetchWidgetsTest, TheComponentSaysWhyItFailedInABoxOverTheWindowBeforeT
   EXPECT_EQ(window.Text1()->text().toStdString(), "終了");
 }
 
+// A file the download cannot move up: the component's box, once, while the progress window
+// stands, then the progress window's code and the reading's.
+TEST(DatafetchWidgetsTest, AFileThatCannotBeDownloadedIsSaidOnceBeforeItsCodes) {
+  testing::TempDrive drive;
+  const auto service = drive.root() / "JVDATA";
+  std::filesystem::create_directories(service / "pending");
+  std::filesystem::create_directories(service / "B.dat" / "inside");  // a folder in its place
+  testing::WriteFile(service / "pending" / "B.dat", "RA" + std::string(1268, '1') + "\r\n");
+  jvlink::FolderJVLinkOptions options;
+  options.perFileDelay = std::chrono::milliseconds(20);
+  MainWindowWidget window(options);
+  window.show();
+  std::vector<std::string> boxes;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    if (!box || dynamic_cast<ProgressDialog*>(box)) return;
+    std::string text;
+    for (const QLabel* label : box->findChildren<QLabel*>()) text += label->text().toStdString();
+    boxes.push_back(text);
+    box->close();
+  });
+  answer.start(30);
+  window.Command2()->click();
+  answer.stop();
+
+  EXPECT_EQ(boxes, (std::vector<std::string>{
+                       "ダウンロードできません " + (service / "B.dat").string() +
+                           " (C:\\JVDATA\\B.dat): ファイルの場所にフォルダがあります",
+                       "ダウンロード失敗。RC=-503", "JVReadエラー。 RC=-503"}));
+  EXPECT_EQ(window.Text1()->text().toStdString(), "終了");
+}
+
 TEST(DatafetchWidgetsTest, SettingsDialogReturnsTheFolderOnOk) {
   testing::TempDrive drive(false);
   QTimer::singleShot(0, [] {

@@ -95,16 +95,16 @@ TEST(MainWindowTest, ClicksRunStepsOpenWindowsOrDoNothing) {
 
   {
     // A category window opened on an empty data folder reports its missing tables in a
-    // message box; answer each with OK.
+    // message box, a run-history window its missing sale file; answer each with OK.
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [] {
       if (QWidget* box = QApplication::activeModalWidget()) box->close();
     });
     answer.start(10);
     for (int i = 0; i < 3; ++i) window.Button("Command10")->click();
+    window.Button("Command9")->click();
   }
   EXPECT_EQ(TopLevelWindows("FormCATEGORYSETUP2025ZP"), 3);
-  window.Button("Command9")->click();
   EXPECT_EQ(TopLevelWindows("FormMERIDAXEXPDSETUP2025ZZ"), 1);
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (w->objectName() == "FormCATEGORYSETUP2025ZP") {

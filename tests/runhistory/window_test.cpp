@@ -8,10 +8,12 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "datasetup/runhistory/run_history_steps.h"
 #include "platform/files/file_ops.h"
 #include "tests/runhistory/run_history_fixtures.h"
+#include "tests/support/message_answers.h"
 #include "tests/support/temp_drive.h"
 
 namespace meridax {
@@ -77,12 +80,27 @@ std::string Runs(int n) {
   return bytes;
 }
 
+// The sale file as a window opened without it says it misses it.
+std::string WithoutSales(const TempDrive& drive) {
+  return (drive.data() / "HS20180101.dat").string() +
+         " (C:\\MERIDAXPROJECT\\HS20180101.dat) がありません";
+}
+
 TEST(RunHistoryWindowTest, EveryClickOfTheMainWindowOpensANewWindow) {
   TempDrive drive;
   FormMERIDAXPROJECTSETUP2025ZZ main;
   main.show();
+  std::optional<MessageAnswers> answers(std::in_place);
   main.Button("Command9")->click();
   main.Button("Command9")->click();
+  // Each load says whole in a message box that it found no sale file, over its own window.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answers->said().size() >= 2; }, 3000));
+  for (const MessageAnswers::Said& said : answers->said()) {
+    EXPECT_EQ(said.text, WithoutSales(drive));
+    EXPECT_EQ(said.title, "MERIDAXEXPDSETUP2024");
+  }
+  EXPECT_EQ(answers->said().size(), 2u);
+  answers.reset();
   const auto windows = RunHistoryWindows();
   ASSERT_EQ(windows.size(), 2u);
   EXPECT_NE(&windows[0]->steps(), &windows[1]->steps());  // each its own state
@@ -94,9 +112,7 @@ TEST(RunHistoryWindowTest, EveryClickOfTheMainWindowOpensANewWindow) {
     EXPECT_EQ(w->steps().grid.Rows(), 129);
     EXPECT_EQ(w->steps().grid.Cols(), 3);
     // Its load ran: without the sale file it says so, on the host and on drive C:, and opens.
-    EXPECT_EQ(w->Text1()->text().toStdString(),
-              (drive.data() / "HS20180101.dat").string() +
-                  " (C:\\MERIDAXPROJECT\\HS20180101.dat) がありません");
+    EXPECT_EQ(w->Text1()->text().toStdString(), WithoutSales(drive));
   }
   CloseAllBut(&main);
 }
@@ -106,7 +122,9 @@ TEST(RunHistoryWindowTest, ChoosingAnEntryShowsItsRuns) {
   WriteFile(ExtendedFileOf(drive.data(), "2002100001"), Runs(3));
   WriteFile(ExtendedFileOf(drive.data(), "2002100002"), Runs(1));
   WriteIdList(drive.data() / "KETTONUM20180101Q.dat", {"2002100001", "2002100002"});
+  const MessageAnswers answers;  // without a sale file
   FormWidget window(kRunHistoryWindow, &DatasetupWindows());
+  EXPECT_EQ(answers.said().size(), 1u);
   window.show();
   window.Button("Command2")->click();
   EXPECT_EQ(window.Text1()->text().toStdString(), "終わり");
@@ -134,8 +152,10 @@ TEST(RunHistoryWindowTest, ClicksWhileTheBuilderRunsAreIgnored) {
   WriteIdList(drive.data() / "KETTONUM20180101Q.dat", {"2014100001"});
   FormMERIDAXPROJECTSETUP2025ZZ main;
   main.show();
+  const MessageAnswers answers;  // without a sale file
   main.Button("Command9")->click();
   ASSERT_EQ(RunHistoryWindows().size(), 1u);
+  EXPECT_EQ(answers.said().size(), 1u);
   FormWidget& window = *RunHistoryWindows()[0];
 
   bool clickedInside = false;
@@ -168,8 +188,10 @@ TEST(RunHistoryWindowTest, AWindowClosedWhileItBuildsGoesOnceTheBuildIsCommitted
   WriteIdList(drive.data() / "KETTONUM20180101.dat", ids);
   FormMERIDAXPROJECTSETUP2025ZZ main;
   main.show();
+  const MessageAnswers answers;  // without a sale file
   main.Button("Command9")->click();
   ASSERT_EQ(RunHistoryWindows().size(), 1u);
+  EXPECT_EQ(answers.said().size(), 1u);
   QPointer<FormWidget> window = RunHistoryWindows()[0];
   ASSERT_TRUE(window->testAttribute(Qt::WA_DeleteOnClose));
   // As the close box does: the window system's request, delivered by the message loop.

@@ -185,6 +185,13 @@ $(literal "${words[1]}")$"
       expect 3 "^$name: $said$" env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:4711 "$program"
       tail -1 "$work/err" | grep -Eq "^$name: $said$" ||
         fail "$name with a display of no server: our line is not the last"
+      # With a display, an argument left once Qt has taken its own is refused, named alone.
+      for args in "--bogus" "-platform offscreen -bogus" "-style fusion extra"; do
+        read -r -a words <<<"$args"
+        expect 2 "^$name: unknown argument $(literal "${words[-1]}") \(usage: $name " \
+          timeout 20 env QT_QPA_PLATFORM=offscreen "$program" "${words[@]}"
+        [ "$(wc -l <"$work/err")" = 1 ] || fail "$name $args: not one line"
+      done
     done
     # An empty folder would stand for the default drive or the working folder.
     expect 2 '^meridax-run: --drive needs a value$' "$run" --drive

@@ -104,13 +104,17 @@ FormWidget::FormWidget(const WindowSpec& layout, std::unique_ptr<WindowSteps> st
   if (layout.load) {
     // Loading is part of opening the window: the click that opens it holds the gate.
     WidgetStepHost host(this, text1_);
+    std::optional<std::string> failure;
     try {
       LoadWindow(layout, *steps_, host, opener);
     } catch (...) {
       // The window opens with what was loaded by then.
-      host.ShowMessage("Form_Load エラー: " + CurrentFailureText());
+      failure = "Form_Load エラー: " + CurrentFailureText();
     }
     ShowOutputs();
+    // A failure's status shows whole: the status box shows only its start.
+    if (!failure) failure = host.TakeFailure();
+    if (failure) host.ShowMessage(*failure);
   }
 }
 

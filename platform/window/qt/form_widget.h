@@ -29,7 +29,8 @@ namespace meridax {
 // and controls to its end.
 class FormWidget : public QWidget {
  public:
-  // Creates the window's steps and runs its Form_Load. A wait of the load for another program
+  // Creates the window's steps and runs its Form_Load; a failure's status that the load sets
+  // is shown whole in a message box, as a step's is. A wait of the load for another program
   // shows in `opener`, the status of the window whose button opens this one, when it has one.
   FormWidget(const WindowSpec& layout, const WindowRegistry* registry, StepHost* opener = nullptr);
   FormWidget(const WindowSpec& layout, std::unique_ptr<WindowSteps> steps,

@@ -188,9 +188,12 @@ std::optional<int> AnswerBeforeQtStarts(std::string_view program, std::string_vi
               << about
               << "It needs a display: DISPLAY or WAYLAND_DISPLAY, or QT_QPA_PLATFORM naming a\n"
                  "platform without one (offscreen); meridax-run runs every step without one.\n"
+                 "It takes no argument but Qt's own options (-platform, -style, ...).\n"
                  "Drive C: is $MERIDAX_DRIVE_C, else $HOME/drive_c.\n"
                  "Exit status: 0 when the window is closed, "
-              << kNoDisplayStatus << " without a display, 1 when it cannot start.\n"
+              << kNoDisplayStatus
+              << " without a display, 2 for an argument\n"
+                 "that is not Qt's, 1 when it cannot start.\n"
               << std::flush;
     if (std::cout) return 0;
     std::cerr << program << ": 標準出力に書き込めません\n";
@@ -201,6 +204,13 @@ std::optional<int> AnswerBeforeQtStarts(std::string_view program, std::string_vi
     return kNoDisplayStatus;
   }
   return std::nullopt;
+}
+
+std::optional<int> RefuseArgumentsLeft(std::string_view program, int argc, char** argv) {
+  if (argc < 2) return std::nullopt;
+  std::cerr << program << ": unknown argument " << argv[1] << " (usage: " << program
+            << " [Qt options]; -h says more)" << std::endl;
+  return 2;
 }
 
 QtProgram::Environment::Environment(const char* program) {

@@ -24,6 +24,12 @@ std::optional<std::string> MissingDisplay(int argc, char** argv);
 std::optional<int> AnswerBeforeQtStarts(std::string_view program, std::string_view about, int argc,
                                         char** argv);
 
+// What a program with windows does once Qt has taken its own options ("-platform", "-style"):
+// an argument left over is none of the program's, which takes none; it is refused in one line
+// on standard error that names it (status 2) rather than passed over. Nothing when none is
+// left.
+std::optional<int> RefuseArgumentsLeft(std::string_view program, int argc, char** argv);
+
 // Japanese for the few of Qt's texts its Japanese catalogue lacks (the folder browser's
 // type column: "Folder").
 class MissingQtTexts : public QTranslator {
