@@ -53,8 +53,12 @@ while [ $# -gt 0 ]; do
   esac
 done
 . "$root/scripts/world-arguments.sh"
-# Each size names a drive under --work: only the generator's sizes, each once.
-read -r -a size_list <<<"$sizes"
+# A relative build folder is the current folder's, also for scripts/build.sh, which builds
+# from the repository.
+case $build_dir in /*) ;; *) build_dir=$PWD/$build_dir ;; esac
+# Each size names a drive under --work: only the generator's sizes, each once. Words across
+# lines too: read stops at the first line end without -d ''.
+read -r -d '' -a size_list <<<"$sizes" || true
 [ ${#size_list[@]} -gt 0 ] || refuse "--sizes names no size"
 declare -A seen=()
 for size in "${size_list[@]}"; do
