@@ -15,23 +15,96 @@ work=$root/out/bench
 sizes="realistic half"
 seed=1
 usage_text() {
-  echo "usage: bench/pipeline-bench.sh [--build DIR] [--work DIR] [--sizes LIST] [--seed N]"
+  cat <<'EOF'
+usage: bench/pipeline-bench.sh [--build DIR] [--work DIR] [--sizes LIST] [--seed N]
+Times every step of the road on a world of each size of LIST (small, year, realistic or
+half; default "realistic half") and the seed (default 1), generated into the drive C:
+WORK/SIZE (--work default out/bench of the repository), and writes the figures to
+WORK/results.tsv. A drive is taken as scripts/run-pipeline.sh takes one; one holding
+JVSTANDIN/settings.txt other than the benchmark's, or a folder bench-tmp, is refused, and so
+is a WORK/results.tsv that the benchmark did not write. Exit status: 0, 1 when a step
+fails, 2 for a wrong argument or a drive or file it refuses.
+EOF
 }
+usage() {
+  usage_text >&2
+  exit 2
+}
+refuse() {
+  echo "pipeline-bench: $1" >&2
+  usage
+}
+# Every argument and every drive is checked before anything is installed, built or written.
 while [ $# -gt 0 ]; do
   case "$1" in
     -h | --help) usage_text; exit 0 ;;
-    --build) build_dir=$2; shift 2 ;;
-    --work) work=$2; shift 2 ;;
-    --sizes) sizes=$2; shift 2 ;;
-    --seed) seed=$2; shift 2 ;;
-    *) usage_text >&2; exit 2 ;;
+    --build | --work | --sizes | --seed)
+      [ $# -ge 2 ] || refuse "$1 needs a value"
+      [ -n "$2" ] || refuse "the value of $1 is empty"
+      case "$1" in
+        --build) build_dir=$2 ;;
+        --work) work=$2 ;;
+        --sizes) sizes=$2 ;;
+        --seed) seed=$2 ;;
+      esac
+      shift 2
+      ;;
+    *) refuse "unknown argument $1" ;;
   esac
 done
-refuse() {
-  echo "pipeline-bench: $1" >&2
-  exit 2
-}
 . "$root/scripts/world-arguments.sh"
+# A relative build folder is the current folder's, also for scripts/build.sh, which builds
+# from the repository.
+case $build_dir in /*) ;; *) build_dir=$PWD/$build_dir ;; esac
+# Each size names a drive under --work: only the generator's sizes, each once. Words across
+# lines too: read stops at the first line end without -d ''.
+read -r -d '' -a size_list <<<"$sizes" || true
+[ ${#size_list[@]} -gt 0 ] || refuse "--sizes names no size"
+declare -A seen=()
+for size in "${size_list[@]}"; do
+  case $size in
+    small | year | realistic | half) ;;
+    *) refuse "unknown size $size (small, year, realistic or half)" ;;
+  esac
+  [ -z "${seen[$size]+x}" ] || refuse "the size $size is named twice"
+  seen[$size]=1
+done
+check_world_arguments small "$seed"  # the seed as the road takes it
+
+# The download without the stand-in's pause per file, which is there for the eye.
+settings_text=$'ServiceFolder=C:\\JVDATA\\\r\nDownloadDelayMs=0\r\n'
+results=$work/results.tsv
+results_header=$'size\tstep\twall s\tpeak KiB\tfiles read\tbytes read\tfiles written\tbytes written\tcopy s'
+[ ! -e "$work" ] || [ -d "$work" ] || refuse "--work $work is not a folder"
+# A table of this benchmark starts with its header; anything else there is someone else's.
+if [ -e "$results" ] || [ -L "$results" ]; then
+  { [ -f "$results" ] && [ ! -L "$results" ] && [ "$(head -1 -- "$results")" = "$results_header" ]; } ||
+    refuse "$results was not written by this benchmark, which writes its figures there:\
+ nothing was removed or written. Give --work a folder of its own, or move the file."
+fi
+# Only a drive of our own is cleared: a user's folder named like one is refused untouched.
+# Besides what a world and the road write, the benchmark writes the stand-in's settings and
+# its folder bench-tmp: a settings file of other bytes, a folder bench-tmp (the benchmark
+# removes its own when it ends) or a linked JVSTANDIN is not the benchmark's.
+declare -A marked=()
+for size in "${size_list[@]}"; do
+  drive=$work/$size
+  check_sample_drive "$drive" "Give --work a folder of its own."
+  marked[$size]=$sample_drive
+  theirs=()
+  if [ -L "$drive/JVSTANDIN" ] || { [ -e "$drive/JVSTANDIN" ] && [ ! -d "$drive/JVSTANDIN" ]; }; then
+    theirs+=(JVSTANDIN)
+  elif [ -e "$drive/JVSTANDIN/settings.txt" ] || [ -L "$drive/JVSTANDIN/settings.txt" ]; then
+    { [ -f "$drive/JVSTANDIN/settings.txt" ] && [ ! -L "$drive/JVSTANDIN/settings.txt" ] &&
+      cmp -s "$drive/JVSTANDIN/settings.txt" <(printf '%s' "$settings_text"); } ||
+      theirs+=(JVSTANDIN/settings.txt)
+  fi
+  [ ! -e "$drive/bench-tmp" ] && [ ! -L "$drive/bench-tmp" ] || theirs+=(bench-tmp)
+  [ ${#theirs[@]} = 0 ] || refuse "drive C: $drive holds what the benchmark did not write:\
+ $(printf '%s' "${theirs[0]}"; [ ${#theirs[@]} = 1 ] || printf ', %s' "${theirs[@]:1}"); nothing was removed or written. Give --work a folder of its own (a bench-tmp\
+ that a benchmark stopped by force left behind, remove yourself)."
+done
+
 "$root/scripts/setup-deps.sh" time
 [ -x "$build_dir/tools/meridax-run" ] || MERIDAX_BUILD_DIR=$build_dir "$root/scripts/build.sh" >/dev/null
 
@@ -41,21 +114,18 @@ mapfile -t steps < <("$pipeline" --build "$build_dir" --print-steps)
 # path size mtime inode, one line per file under the data folder
 snapshot() { find "$1" -type f -printf '%p\t%s\t%T@\t%i\n' | LC_ALL=C sort; }
 
-# Only a drive of our own is cleared: a user's folder named like one is refused untouched,
-# before anything is written.
-declare -A marked=()
-for size in $sizes; do
-  check_sample_drive "$work/$size" "Give --work a folder of its own."
-  marked[$size]=$sample_drive
-done
-results=$work/results.tsv
 mkdir -p "$work"
-: >"$results"
+printf '%s\n' "$results_header" >"$results"
+# The step's files of the size being timed, removed however the run ends.
+tmp=
+trap '[ -z "$tmp" ] || rm -rf "$tmp"' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
-for size in $sizes; do
+for size in "${size_list[@]}"; do
   drive=$work/$size
   if [ "${marked[$size]}" = 1 ]; then
-    rm -rf "$drive/MERIDAXPROJECT" "$drive/bench-tmp"
+    rm -rf "$drive/MERIDAXPROJECT"
   else
     mkdir -p "$drive"
     mark_sample_drive "$drive" bench/pipeline-bench.sh
@@ -65,14 +135,13 @@ for size in $sizes; do
              UMAGOTOEXSETUP KISHUGOTOSETUP KISHUFUKUSHO; do
     mkdir -p "$drive/MERIDAXPROJECT/$sub"
   done
-  # Time the download without the stand-in's pause per file, which is there for the eye.
   mkdir -p "$drive/JVSTANDIN"
-  printf 'ServiceFolder=C:\\JVDATA\\\r\nDownloadDelayMs=0\r\n' >"$drive/JVSTANDIN/settings.txt"
+  [ -f "$drive/JVSTANDIN/settings.txt" ] || printf '%s' "$settings_text" >"$drive/JVSTANDIN/settings.txt"
   echo "== $size: generating the world" >&2
   "$build_dir/tools/meridax-sample" --out "$drive/JVDATA" --earlier "$drive/MERIDAXPROJECT" \
     --size "$size" --seed "$seed" >&2
+  mkdir "$drive/bench-tmp"
   tmp=$drive/bench-tmp
-  mkdir -p "$tmp"
   i=0
   for entry in "${steps[@]}"; do
     i=$((i + 1))
@@ -115,10 +184,11 @@ for size in $sizes; do
     echo "   $caption: $wall s" >&2
   done
   rm -rf "$tmp"
+  tmp=
 done
 
 echo
-for size in $sizes; do
+for size in "${size_list[@]}"; do
   echo "## $size world"
   awk -F'\t' -v size="$size" '
     BEGIN {
@@ -137,7 +207,7 @@ done
 # The category window's factor item and categorisation steps alone, on a world of their
 # own made to the volume of their inputs: it knows the realistic and half volumes only.
 if [ -x "$build_dir/bench/factors_bench" ]; then
-  for size in $sizes; do
+  for size in "${size_list[@]}"; do
     case $size in realistic | half) ;; *) continue ;; esac
     echo "## category window steps, $size volume"
     echo
@@ -146,7 +216,7 @@ if [ -x "$build_dir/bench/factors_bench" ]; then
   done
 fi
 
-set -- $sizes
+set -- "${size_list[@]}"
 if [ $# -ge 2 ]; then
   echo "## growth: $1 against $2 (about 2 for linear steps)"
   awk -F'\t' -v big="$1" -v small="$2" '

@@ -25,20 +25,33 @@ usage() {
   usage_text >&2
   exit 2
 }
+refuse() {
+  echo "steps-side-by-side: $1" >&2
+  usage
+}
 while [ $# -gt 0 ]; do
-  case "$1" in -h | --help) usage_text; exit 0 ;; esac
-  [ $# -ge 2 ] || usage
   case "$1" in
-    --before) before=$2 ;;
-    --after) after=$2 ;;
-    --drive) drive=$2 ;;
-    --steps) steps=$2 ;;
-    --runs) runs=$2 ;;
-    *) usage ;;
+    -h | --help) usage_text; exit 0 ;;
+    --before | --after | --drive | --steps | --runs)
+      [ $# -ge 2 ] || refuse "$1 needs a value"
+      [ -n "$2" ] || refuse "the value of $1 is empty"
+      case "$1" in
+        --before) before=$2 ;;
+        --after) after=$2 ;;
+        --drive) drive=$2 ;;
+        --steps) steps=$2 ;;
+        --runs) runs=$2 ;;
+      esac
+      shift 2
+      ;;
+    *) refuse "unknown argument $1" ;;
   esac
-  shift 2
 done
-[ -n "$before" ] && [ -n "$after" ] && [ -d "$drive" ] || usage
+[ -n "$before" ] || refuse "--before names no build"
+[ -n "$after" ] || refuse "--after names no build"
+[ -n "$drive" ] || refuse "--drive names no drive"
+[ -d "$drive" ] || refuse "no drive folder $drive"
+[[ $runs =~ ^[1-9][0-9]{0,5}$ ]] || refuse "the number of runs is a whole number from 1 to 999999, not $runs"
 "$root/scripts/setup-deps.sh" strace
 pipeline=$root/scripts/run-pipeline.sh
 mapfile -t captions < <("$pipeline" --build "$after" --print-steps | cut -d'|' -f1)

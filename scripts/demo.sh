@@ -6,11 +6,14 @@
 #
 #   scripts/demo.sh [--size small|year|realistic] [--seed N]
 #
-# The drive C: of the run is out/demo-drive (or $MERIDAX_DEMO_DRIVE): a new drive, one whose
-# service and data folders hold no file, or one made for a sample world, as
-# scripts/run-pipeline.sh takes; any other is refused before anything is installed, built or
-# touched. -h or --help prints the usage on standard output.
+# The drive C: of the run is out/demo-drive (or $MERIDAX_DEMO_DRIVE, relative to the current
+# folder): a new drive, one whose service and data folders hold no file, or one made for a
+# sample world, as scripts/run-pipeline.sh takes; any other is refused before anything is
+# installed, built or touched. -h or --help prints the usage on standard output.
 set -euo pipefail
+# A relative drive is taken from the folder the demo was started in, as the pipeline script
+# takes it, not from the repository it runs in.
+case ${MERIDAX_DEMO_DRIVE:-/} in /*) ;; *) MERIDAX_DEMO_DRIVE=$PWD/$MERIDAX_DEMO_DRIVE ;; esac
 cd "$(dirname "$0")/.."
 
 usage_text() {
@@ -18,8 +21,9 @@ usage_text() {
 usage: scripts/demo.sh [--size small|year|realistic] [--seed N]
 Installs what is missing, builds into build/ ($MERIDAX_BUILD_DIR), generates a sample
 world of the size (default small) and seed (default 1) on drive C: out/demo-drive
-($MERIDAX_DEMO_DRIVE), runs every step on it headless and summarises what they wrote. The
-drive is new, its JVDATA and MERIDAXPROJECT hold no file, or a sample world made it.
+($MERIDAX_DEMO_DRIVE, a relative one taken from the current folder), runs every step on it
+headless and summarises what they wrote. The drive is new, its JVDATA and MERIDAXPROJECT
+hold no file, or a sample world made it.
 Exit status: 0, 1 when a step fails, 2 for a wrong argument or a drive it refuses.
 EOF
 }

@@ -9,14 +9,16 @@
 # with the fitted tables (item 29 then scored by them).
 #
 #   scripts/run-pipeline.sh [--build DIR] [--drive DIR] [--size small|year|realistic]
-#                           [--seed N] [--no-hazards] [--skip-generate]
+#                           [--seed N] [--no-hazards] [--skip-generate] [--fit]
 #   scripts/run-pipeline.sh [--build DIR] [--drive DIR] --step N
 #   scripts/run-pipeline.sh [--build DIR] --print-steps
 #
 # A world is generated only into a new drive, one whose service and data folders hold no
 # file, or one it marked as made for a sample world (whose data folder it then clears);
 # any other drive is refused before anything is touched. --skip-generate keeps what stands
-# on the drive and runs the steps on it.
+# on the drive and runs the steps on it. The fit replaces the OPTION1N tables, which on a
+# user's drive come from outside the system: there it and the second category window, which
+# scores with what it fitted, run only with --fit; on a sample drive always.
 #
 # Prints each step's status lines with its place in the sequence; exits non-zero as soon
 # as a step fails. --step N runs step N alone (from 1, nothing generated); --print-steps
@@ -32,17 +34,21 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 usage_text() {
   cat <<'EOF'
 usage: scripts/run-pipeline.sh [--build DIR] [--drive DIR] [--size small|year|realistic]
-                               [--seed N] [--no-hazards] [--skip-generate]
+                               [--seed N] [--no-hazards] [--skip-generate] [--fit]
        scripts/run-pipeline.sh [--build DIR] [--drive DIR] --step N
        scripts/run-pipeline.sh [--build DIR] --print-steps
 Runs every step of the road headless on drive C: DIR, after generating a sample world of
 the size (default small) and seed (default 1) into it: only into a new drive, one whose
 JVDATA and MERIDAXPROJECT hold no file, or one made for a sample world (its data folder is
 then cleared). --skip-generate runs the road again on what stands on the drive, keeping
-it. --step N runs step N alone; --print-steps lists the steps. --build: the build folder
+it. On a drive that no sample world was generated into, the fit (meridax-weights, which
+replaces the tables of each course kind in MERIDAXPROJECT/OPTION1N) and the second category
+window (the steps " (2)", which score with them) are left out unless --fit is given.
+--step N runs step N alone; --print-steps lists the steps. --build: the build folder
 (default $MERIDAX_BUILD_DIR, else build/ of the repository); --drive: drive C: (default
-$MERIDAX_DEMO_DRIVE, else out/demo-drive of the repository, the demo's drive). Exit status:
-0, 1 when a step fails, 2 for a wrong argument or a drive it refuses.
+$MERIDAX_DEMO_DRIVE, else out/demo-drive of the repository, the demo's drive); a relative
+folder is taken from the current folder. Exit status: 0, 1 when a step fails, 2 for a
+wrong argument or a drive it refuses.
 EOF
 }
 usage() {
@@ -60,6 +66,7 @@ size=small
 seed=1
 hazards=()
 generate=1
+fit=0
 print_steps=0
 only=
 step_given=0
@@ -81,6 +88,7 @@ while [ $# -gt 0 ]; do
       ;;
     --no-hazards) hazards=(--no-hazards); shift ;;
     --skip-generate) generate=0; shift ;;
+    --fit) fit=1; shift ;;
     --print-steps) print_steps=1; shift ;;
     -h | --help) usage_text; exit 0 ;;
     *) refuse "unknown argument $1" ;;
@@ -136,6 +144,8 @@ categorise_all() {  # the factor steps and categorisations of a new category win
   for n in 2 3 4 5 6 7; do window_step "$suffix" $category.Command${n}_Click; done
 }
 categorise_all ""
+# The steps from here on replace the OPTION1N tables or score with what replaced them.
+first_fit_step=$((${#steps[@]} + 1))
 for kind in "${kinds[@]}"; do steps+=("meridax-weights $kind|weights $kind"); done
 categorise_all " (2)"
 
@@ -195,10 +205,23 @@ if [ "$generate" = 1 ]; then
     "${hazards[@]}"
 fi
 
+# A generating run's drive is a sample drive once it is marked.
+[ "$generate" = 0 ] && ! is_sample_drive "$drive" || fit=1
+if [ "$fit" = 0 ]; then
+  echo "steps $first_fit_step to $total left out: drive C: $drive is not a sample drive, and" \
+    "meridax-weights would replace the tables of each course kind in MERIDAXPROJECT/OPTION1N" \
+    "(their categories, counts, totals and weights, keeping no copy), which the second" \
+    "category window's steps then score with; --fit runs them"
+fi
+
 i=0
 for entry in "${steps[@]}"; do
   i=$((i + 1))
   caption=${entry%%|*}
+  if [ "$fit" = 0 ] && [ "$i" -ge "$first_fit_step" ]; then
+    echo "[$i/$total] $caption: left out (--fit)"
+    continue
+  fi
   echo "[$i/$total] $caption"
   # Unbuffered, so a step's progress lines (the download's "3 / 12") show as they come.
   if ! run_step "${entry#*|}" | sed -u 's/^/    /'; then

@@ -1,5 +1,12 @@
 # Sourced by the scripts that generate a sample world: checks its size and seed, and the
 # drive it goes into, before anything is touched, refusing with the caller's own `refuse`.
+# Run on its own it would define its functions and end: say so. (BASH_SOURCE is bash's: sh
+# reads no further than the first test.)
+if [ -z "${BASH_VERSION:-}" ] || [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  echo "world-arguments.sh: sourced by the scripts that generate a sample world" \
+    "(. scripts/world-arguments.sh), not run" >&2
+  return 2 2>/dev/null || exit 2
+fi
 check_world_arguments() {  # SIZE SEED
   case $1 in
     small | year | realistic) ;;
@@ -70,6 +77,12 @@ check_sample_drive() {
   refuse "drive C: $drive holds files that no sample world wrote: $shown. A world is \
 generated only on a new drive, one whose JVDATA and MERIDAXPROJECT hold no file, or one made \
 for a sample world ($sample_drive_marker at its top); nothing was removed or written. $hint"
+}
+
+# DRIVE: whether a sample world was generated into the drive, which makes its data folder
+# the world's and the road's, not a user's: as check_sample_drive decides it.
+is_sample_drive() {
+  [ -f "$1/$sample_drive_marker" ]
 }
 
 # RECORD: the names of the files the generator's RECORD lists, one a line.

@@ -17,7 +17,8 @@ rm -rf "$drive/JVDATA" && mkdir "$drive/JVDATA"
 tables() { (cd "$drive/MERIDAXPROJECT/OPTION1N" && sha256sum -- *201901N2025.dat); }
 before=$(tables)
 
-"$root/scripts/run-pipeline.sh" --build "$build_dir" --drive "$drive" --skip-generate \
+# Not a sample drive: the fit runs only when asked.
+"$root/scripts/run-pipeline.sh" --build "$build_dir" --drive "$drive" --skip-generate --fit \
   >"$drive/out" 2>"$drive/err"
 status=$?
 

@@ -164,6 +164,37 @@ $(literal "${words[1]}")$"
     expect 1 '' "$pipeline" --build "$build" --drive "$tree/bare" --step 8
     [ "$(cat "$work/out")" = "$("$run" --drive "$tree/bare" "${eighth[@]}" 2>/dev/null)" ] ||
       fail "--step 8 is not the eighth step listed, ${eighth[*]}"
+    # The files the scripts source, run on their own by either shell, say so.
+    for sourced in folder-sizes.sh world-arguments.sh; do
+      for shell in bash sh; do
+        expect 2 "^$(literal "$sourced"): sourced by .*, not run\$" "$shell" "$root/scripts/$sourced"
+      done
+    done
+    # The benchmarks name the argument they refuse (with a size given, a default that slipped
+    # through would not start the realistic world).
+    bench_road=$root/bench/pipeline-bench.sh
+    side=$root/bench/steps-side-by-side.sh
+    for option in --build --work --sizes --seed; do
+      expect 2 "$(refused pipeline-bench "$option needs a value")" \
+        "$bench_road" --work "$tree/bench" --sizes small "$option"
+      expect 2 "$(refused pipeline-bench "the value of $option is empty")" \
+        "$bench_road" --work "$tree/bench" --sizes small "$option" ""
+    done
+    expect 2 "$(refused pipeline-bench "unknown argument --bogus")" \
+      "$bench_road" --work "$tree/bench" --sizes small --bogus
+    for option in --before --after --drive --steps --runs; do
+      expect 2 "$(refused steps-side-by-side "$option needs a value")" "$side" "$option"
+      expect 2 "$(refused steps-side-by-side "the value of $option is empty")" "$side" "$option" ""
+    done
+    expect 2 "$(refused steps-side-by-side "unknown argument --bogus")" "$side" --bogus
+    # A relative drive is taken from the current folder by the demo and the pipeline script
+    # alike: here a user's drive named as a file of the repository is.
+    mkdir -p "$tree/user/README.md/JVDATA"
+    echo "delivered" >"$tree/user/README.md/JVDATA/D0001.dat"
+    expect 2 "$(refused demo "drive C: $(literal "$tree/user/README.md") .*JVDATA/D0001\.dat")" \
+      env -C "$tree/user" MERIDAX_DEMO_DRIVE=README.md "$demo"
+    expect 2 "$(refused run-pipeline "drive C: README\.md .*JVDATA/D0001\.dat")" \
+      env -C "$tree/user" MERIDAX_DEMO_DRIVE=README.md "$pipeline" --build "$build"
     ;;
   tools)
     for case in "meridax-run $run" "meridax-run $run --drive $drive" \

@@ -871,7 +871,9 @@ TEST(WeightTablesTest, AnOutputThatCannotBeWrittenFailsTheRun) {
   const CourseKind kind = CourseKind::kTurf;
   std::string figures;
   {
+    // As in each case: the line of the tables replaced is among what must be printed first.
     TempDrive drive;
+    WriteFile(DataPath(CategoryTableFilesOf(kind).agariWeights), "earlier\r\n");
     WriteCategorisation(kind, AdditiveRuns());
     std::ostringstream out, err;
     ASSERT_EQ(RunWeights(kind, out, err), 0) << err.str();
@@ -900,6 +902,49 @@ TEST(WeightTablesTest, AnOutputThatCannotBeWrittenFailsTheRun) {
     EXPECT_EQ(err.str(), c.message);
     EXPECT_EQ(ReadFile(DataPath(CategoryTableFilesOf(kind).agariWeights)) != "earlier\r\n",
               c.written);
+  }
+}
+
+// Before it writes them, the run names the tables it replaces, which may be a user's only
+// copy, apart from those it writes anew.
+TEST(WeightTablesTest, TheRunNamesTheTablesItReplacesBeforeItWritesThem) {
+  const CourseKind kind = CourseKind::kDirt;
+  const CategoryTableFiles files = CategoryTableFilesOf(kind);
+  const std::string folder = "Dirt: C:\\MERIDAXPROJECT\\OPTION1N\\ ";
+  const std::string all =
+      "QA1DirtTotalData201901N2025.dat, DirtItemCategory201901N2025.dat, "
+      "DirtItemCategoryCount201901N2025.dat, QA1DirtAgariWeightData201901N2025.dat, "
+      "QA1DirtPaceWeightData201901N2025.dat, QA1DirtSohaWeightData201901N2025.dat";
+  struct Case {
+    std::vector<const std::string*> standing;  // tables there before the run
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {{}, folder + "に表を新しく書きます: " + all},
+      {{&files.totals, &files.categories, &files.counts, &files.agariWeights, &files.paceWeights,
+        &files.sohaWeights},
+       folder + "の表を置き換えます (写しは残しません): " + all},
+      {{&files.agariWeights, &files.counts},
+       folder + "の表を置き換えます (写しは残しません): DirtItemCategoryCount201901N2025.dat, "
+                "QA1DirtAgariWeightData201901N2025.dat; 新しく書きます: "
+                "QA1DirtTotalData201901N2025.dat, DirtItemCategory201901N2025.dat, "
+                "QA1DirtPaceWeightData201901N2025.dat, QA1DirtSohaWeightData201901N2025.dat"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    TempDrive drive;
+    for (const std::string* table : c.standing) WriteFile(DataPath(*table), "the user's\r\n");
+    WriteCategorisation(kind, AdditiveRuns());
+    std::ostringstream out, err;
+    ASSERT_EQ(RunWeights(kind, out, err), 0) << err.str();
+    // The figures, the tables replaced, then what was written.
+    const std::string text = out.str();
+    const std::size_t said = text.find("Dirt Soha: ");
+    ASSERT_NE(said, std::string::npos) << text;
+    const std::size_t next = text.find('\n', said) + 1;
+    EXPECT_EQ(text.substr(next, c.said.size() + 1), c.said + "\n");
+    EXPECT_EQ(text.substr(next + c.said.size() + 1, 6), "Dirt: ");
+    EXPECT_NE(ReadFile(DataPath(files.agariWeights)), "the user's\r\n");
   }
 }
 

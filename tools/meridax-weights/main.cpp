@@ -2,7 +2,8 @@
 // writes them under OPTION1N, where the category window loads them:
 //   meridax-weights [--drive DIR] turf|dirt|jump
 // Prints per speed kind the runs used, the ridge chosen by 5-fold cross-validation, and R²
-// and the root-mean-square error in sample and held out. Exits 1 when the inputs are
+// and the root-mean-square error in sample and held out, then, before it writes them, the
+// tables it replaces. Exits 1 when the inputs are
 // missing, inconsistent or without a run to use (nothing is written then) or standard output
 // cannot be written, 2 for a wrong argument; -h or --help prints the usage on standard output.
 
@@ -20,10 +21,13 @@ constexpr const char* kUsage =
     "usage: meridax-weights [--drive DIR] turf|dirt|jump\n"
     "Fits the weight tables of a course kind from what its categorisation (芝カテゴリー化,\n"
     "ダカテゴリー化 or 障カテゴリー化) left in C:\\MERIDAXPROJECT\\ and writes them to\n"
-    "C:\\MERIDAXPROJECT\\OPTION1N\\. --drive DIR is drive C: (default $MERIDAX_DRIVE_C, else\n"
-    "$HOME/drive_c). Exit status: 0 when the tables were written, 1 when an input is missing\n"
-    "or wrong or holds no run to use (nothing is written) or standard output cannot be\n"
-    "written, 2 for a wrong argument.\n";
+    "C:\\MERIDAXPROJECT\\OPTION1N\\, replacing the kind's six tables there and keeping no\n"
+    "copy: QA1<K>TotalData201901N2025.dat, <K>ItemCategory201901N2025.dat,\n"
+    "<K>ItemCategoryCount201901N2025.dat and QA1<K>AgariWeightData201901N2025.dat with its\n"
+    "Pace and Soha ones (<K> Siba, Dirt or Shog); it names them before it writes them.\n"
+    "--drive DIR is drive C: (default $MERIDAX_DRIVE_C, else $HOME/drive_c). Exit status: 0\n"
+    "when the tables were written, 1 when an input is missing or wrong or holds no run to use\n"
+    "(nothing is written) or standard output cannot be written, 2 for a wrong argument.\n";
 
 int Usage() {
   std::cerr << kUsage;

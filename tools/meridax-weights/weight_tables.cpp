@@ -623,6 +623,24 @@ void WriteWeightTables(CourseKind kind, const Categorisation& c,
   outputs.Commit();
 }
 
+std::string ReplacedTablesLine(CourseKind kind) {
+  const CategoryTableFiles files = CategoryTableFilesOf(kind);
+  // The tables may be the only copy of what came from outside the system: each is named.
+  std::string replaced, written;
+  for (const std::string* table : {&files.totals, &files.categories, &files.counts,
+                                   &files.agariWeights, &files.paceWeights, &files.sohaWeights}) {
+    std::string& list = WhyNotAFile(DataPath(*table)) == ENOENT ? written : replaced;
+    if (!list.empty()) list += ", ";
+    list += table->substr(table->rfind('\\') + 1);
+  }
+  std::string line = std::string(CourseKindTableWord(kind)) + ": " + std::string(kDataFolder) +
+                     std::string(kOptionFolder) + "\\ ";
+  if (replaced.empty()) return line + "に表を新しく書きます: " + written;
+  line += "の表を置き換えます (写しは残しません): " + replaced;
+  if (!written.empty()) line += "; 新しく書きます: " + written;
+  return line;
+}
+
 namespace {
 
 // Neither infinity nor "not a number" is a figure.
@@ -680,7 +698,8 @@ int RunWeights(CourseKind kind, std::ostream& out, std::ostream& err) {
     for (std::size_t v = 0; v < fits.size(); ++v) {
       out << FigureLine(kind, kSpeedFigureKinds[v], fits[v]) << '\n';
     }
-    // Tables whose figures were lost are not written.
+    out << ReplacedTablesLine(kind) << '\n';
+    // Tables whose figures, or the word of what they replace, were lost are not written.
     if (!out.flush()) {
       err << "meridax-weights: " << CourseKindTableWord(kind) << ": " << kOutputFailure
           << ": 表は書いていません\n";

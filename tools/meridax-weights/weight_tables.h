@@ -127,6 +127,10 @@ float PredictedSpeed(const Categorisation& categories, const std::vector<float>&
 // or not a number.
 std::string FigureLine(CourseKind kind, SpeedFigureKind figure, const WeightFit& fit);
 
+// What writing the kind's six OPTION1N tables does, said before it: the tables that stand
+// there and are replaced, and those that are new.
+std::string ReplacedTablesLine(CourseKind kind);
+
 // Writes the kind's six OPTION1N tables together, or none (IoError).
 void WriteWeightTables(CourseKind kind, const Categorisation& categories,
                        const std::array<WeightFit, 3>& fits);
