@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/commit/commit_calls.h"
 #include "platform/commit/commit_points.h"
 #include "platform/files/fd.h"
 #include "platform/files/io_error.h"
@@ -223,12 +224,9 @@ void ForEachName(int fd, const std::filesystem::path& folder, Each&& each,
 unsigned char EntryType(int dir, const dirent64& entry);
 
 // A regular file of ours, `name` below the folder `dir` (or AT_FDCWD), opened without
-// following a link or waiting on a pipe; -1 when nothing or something else stands under the
-// name (errno ENOENT for nothing).
-Fd OpenRegularAt(int dir, const char* name, int flags, off_t largest, off_t* size);
-inline Fd OpenRegular(const std::filesystem::path& path, int flags, off_t largest, off_t* size) {
-  return OpenRegularAt(AT_FDCWD, path.c_str(), flags, largest, size);
-}
+// following a link or waiting on a pipe; none, and why, when nothing stands under the name
+// (ENOENT), something else does (EINVAL), or it cannot be opened.
+sys::Opened OpenRegularAt(int dir, const char* name, int flags, off_t largest, off_t* size);
 
 std::string ReadWhole(int fd, const std::filesystem::path& path);
 

@@ -9,19 +9,17 @@
 
 namespace meridax::staging {
 
-Fd OpenRegularAt(int dir, const char* name, int flags, off_t largest, off_t* size) {
+sys::Opened OpenRegularAt(int dir, const char* name, int flags, off_t largest, off_t* size) {
   sys::Opened opened = sys::OpenAt(dir, name, flags | O_NOFOLLOW | O_NONBLOCK);
-  if (!opened) {
-    errno = opened.error;
-    return Fd();
-  }
+  if (!opened) return opened;
   struct stat st {};
   if (sys::FStat(opened.fd.get(), st) != 0 || !S_ISREG(st.st_mode) || st.st_size > largest) {
-    errno = EINVAL;
-    return Fd();
+    opened.fd.Reset();
+    opened.error = EINVAL;
+    return opened;
   }
   if (size) *size = st.st_size;
-  return std::move(opened.fd);
+  return opened;
 }
 
 std::string ReadWhole(int fd, const std::filesystem::path& path) {

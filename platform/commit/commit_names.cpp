@@ -208,12 +208,12 @@ namespace {
 // down to none of it (a power loss before its first block reached the disk), or an earlier
 // version's. One that cannot be read is taken for ours: it stops whoever must finish it.
 bool JournalOfOurs(int data, const std::string& name) {
-  const Fd fd =
+  const sys::Opened file =
       OpenRegularAt(data, name.c_str(), O_RDONLY, std::numeric_limits<off_t>::max(), nullptr);
-  if (!fd) return errno != ENOENT && errno != EINVAL && errno != ELOOP;
+  if (!file) return file.error != ENOENT && file.error != EINVAL && file.error != ELOOP;
   char head[64];
   std::size_t n = 0;
-  if (sys::Read(fd.get(), head, sizeof head, n) != 0) return true;
+  if (sys::Read(file.fd.get(), head, sizeof head, n) != 0) return true;
   const std::string_view start(head, n);
   const std::string header = std::string(kJournalHeader) + "\n";
   return start.starts_with(kJournalFamily) ||

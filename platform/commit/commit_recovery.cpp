@@ -32,7 +32,7 @@ class EndedOwner {
     // Open for writing: where locks are byte ranges (network file systems), only such a file
     // can be held alone.
     off_t size = 0;
-    Fd fd = OpenRegularAt(data.fd(), name.c_str(), O_RDWR, kLargestRecord, &size);
+    Fd fd = std::move(OpenRegularAt(data.fd(), name.c_str(), O_RDWR, kLargestRecord, &size).fd);
     if (!fd) return std::nullopt;
     if (sys::Flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return std::nullopt;
     // Taken after another sweep removed it: the name may stand for a new record by now.
@@ -188,11 +188,11 @@ std::optional<std::string> HexIdentityOf(const InFolder& file) {
 
 // The whole of a regular file; nothing when nothing stands there. Throws IoError(`failure`).
 std::optional<std::string> ReadRegular(const InFolder& file, const char* failure) {
-  const Fd fd = OpenRegularAt(file.folder, file.name.c_str(), O_RDONLY,
-                              std::numeric_limits<off_t>::max(), nullptr);
-  if (!fd && errno == ENOENT) return std::nullopt;
-  if (!fd) Fail(failure, file.shown, errno);
-  return ReadWhole(fd.get(), file.shown);
+  const sys::Opened opened = OpenRegularAt(file.folder, file.name.c_str(), O_RDONLY,
+                                           std::numeric_limits<off_t>::max(), nullptr);
+  if (opened.error == ENOENT) return std::nullopt;
+  if (!opened) Fail(failure, file.shown, opened.error);
+  return ReadWhole(opened.fd.get(), file.shown);
 }
 
 bool SameBytes(const InFolder& a, const InFolder& b) {
@@ -358,7 +358,7 @@ void SweepEndedOwners() {
 }
 
 bool CommitWaitMarkHeld(int data, const std::string& name) {
-  const Fd fd = OpenRegularAt(data, name.c_str(), O_RDONLY, kLargestRecord, nullptr);
+  const Fd fd = std::move(OpenRegularAt(data, name.c_str(), O_RDONLY, kLargestRecord, nullptr).fd);
   if (!fd) return false;
   // Marks are looked at and removed only where their content says they are ours.
   char text[64];
