@@ -241,12 +241,20 @@ TEST(CommitRecoveryTest, OnlyAWaitMarkOfOursIsRemovedAndOnlyWhereNobodyHoldsIt) 
       });
       EXPECT_EQ(child.Wait(), 0);
       EXPECT_EQ(std::filesystem::exists(mark), !c.ours);
-      if (!c.ours) {
+      if (!c.ours && std::filesystem::exists(mark)) {
         EXPECT_EQ(ReadFile(mark), c.text);
       }
     }
   }
-  // Held, a mark of ours stays, and so does a file of the user's that another program holds.
+  // Held, a mark of ours stays, and so does a file of the user's that another program holds;
+  // a reader waits a moment behind the mark (its holder might be a commit waiting for the
+  // folder), never behind the user's file.
+  struct Said : WaitDisplay {
+    std::string text;
+    void ShowWait(std::string_view said) override { text += said; }
+    void ProcessEvents() override {}
+  };
+  constexpr int kWaited = 3;
   for (const Case& c : {cases[0], cases[3]}) {
     SCOPED_TRACE(std::string("held: ") + c.what);
     const FiveTargets t;
@@ -257,9 +265,12 @@ TEST(CommitRecoveryTest, OnlyAWaitMarkOfOursIsRemovedAndOnlyWhereNobodyHoldsIt) 
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
     testing::ChildProcess child([&](testing::ChildProcess&) {
       ::alarm(20);
+      Said said;
+      { const DataFolderReading reading(&said); }
       CompleteInterruptedCommits();
+      ::_exit(said.text.empty() ? 0 : kWaited);
     });
-    EXPECT_EQ(child.Wait(), 0);
+    EXPECT_EQ(child.Wait(), c.ours ? kWaited : 0);
     EXPECT_EQ(ReadFile(mark), c.text);
     ::close(fd);
   }
