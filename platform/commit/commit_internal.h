@@ -220,7 +220,8 @@ void ForEachName(int fd, const std::filesystem::path& folder, Each&& each,
 
 // The type of a listed entry of the folder `dir` (DT_REG, DT_DIR, ...): the listing's, else
 // where it gives DT_UNKNOWN (ext2 without file types, some network file systems) the file
-// system's, never following a link; DT_UNKNOWN where it cannot be looked at.
+// system's, never following a link; DT_UNKNOWN where it cannot be looked at (gone meanwhile,
+// or a file system that will not say).
 unsigned char EntryType(int dir, const dirent64& entry);
 
 // A regular file of ours, `name` below the folder `dir` (or AT_FDCWD), opened without

@@ -226,12 +226,9 @@ unsigned char EntryType(int dir, const dirent64& entry) {
   if (entry.d_type != DT_UNKNOWN) return entry.d_type;
   struct statx st {};
   if (sys::StatxAt(dir, entry.d_name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_TYPE, st) != 0) {
-    return DT_UNKNOWN;  // gone meanwhile, or not to be looked at: nothing of ours
+    return DT_UNKNOWN;
   }
-  return S_ISREG(st.stx_mode)   ? DT_REG
-         : S_ISDIR(st.stx_mode) ? DT_DIR
-         : S_ISLNK(st.stx_mode) ? DT_LNK
-                                : DT_UNKNOWN;
+  return static_cast<unsigned char>(IFTODT(st.stx_mode));
 }
 
 bool WaitMarkText(std::string_view text) {
@@ -250,8 +247,10 @@ DataFolderNames NamesOfOurs(int data) {
     if (parsed->tail == kOwnerTail) found.records.emplace_back(parsed->suffix);
     if (parsed->tail != kJournalTail && parsed->tail != kWaitTail) return;
     // Only a file can be a journal or a mark: a pipe or a folder under such a name is the
-    // user's.
-    if (EntryType(data, entry) != DT_REG) return;
+    // user's. One whose type cannot be told is opened as a file, which says what it is.
+    if (const unsigned char type = EntryType(data, entry); type != DT_REG && type != DT_UNKNOWN) {
+      return;
+    }
     if (parsed->tail == kJournalTail) found.journals.emplace_back(parsed->suffix);
     if (parsed->tail == kWaitTail) found.marks.emplace_back(name);
   });

@@ -71,9 +71,12 @@ class EndedOwner {
       const int listed = data.FromStart();
       ForEachName(listed, DataPath(), [&](const dirent64& entry) {
         const std::string_view name(entry.d_name);
-        if (name != "." && name != ".." && EntryType(listed, entry) == DT_DIR) {
-          folders.push_back("./" + std::string(name));
-        }
+        if (name == "." || name == "..") return;
+        const unsigned char type = EntryType(listed, entry);
+        if (type == DT_DIR) folders.push_back("./" + std::string(name));
+        // A sub-folder not looked into may hold the owner's files: the record stays for a
+        // later sweep.
+        if (type == DT_UNKNOWN) clean = false;
       });
     } catch (const IoError&) {
       clean = false;
