@@ -1,5 +1,6 @@
 #include "platform/commit/commit_calls.h"
 
+#include <linux/openat2.h>
 #include <sys/file.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -67,6 +68,33 @@ int SyncFs(int fd) {
 
 int FSync(int fd) {
   return Why(Retried([&] { return ::fsync(fd); }));
+}
+
+int Read(int fd, void* buffer, std::size_t size, std::size_t& done) {
+  const ssize_t n = Retried([&] { return ::read(fd, buffer, size); });
+  done = n < 0 ? 0 : static_cast<std::size_t>(n);
+  return Why(n);
+}
+
+int Write(int fd, const void* bytes, std::size_t size, std::size_t& done) {
+  const ssize_t n = Retried([&] { return ::write(fd, bytes, size); });
+  done = n < 0 ? 0 : static_cast<std::size_t>(n);
+  return Why(n);
+}
+
+int SeekToStart(int fd) {
+  return Why(::lseek(fd, 0, SEEK_SET));
+}
+
+Opened OpenAt2(int dir, const char* path, std::uint64_t flags, std::uint64_t resolve) {
+  open_how how{};
+  how.flags = flags | O_CLOEXEC;
+  how.resolve = resolve;
+  Opened opened;
+  const long fd = Retried([&] { return ::syscall(SYS_openat2, dir, path, &how, sizeof how); });
+  opened.fd = Fd(static_cast<int>(fd));
+  if (fd < 0) opened.error = errno;
+  return opened;
 }
 
 }  // namespace sys

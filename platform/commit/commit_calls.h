@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 
 #include "platform/files/fd.h"
@@ -36,6 +38,12 @@ int FStatAt(int dir, const char* name, struct stat& st, int flags);
 int Flock(int fd, int operation);
 int SyncFs(int fd);
 int FSync(int fd);
+// A read or write of up to `size` bytes: `done` what was.
+int Read(int fd, void* buffer, std::size_t size, std::size_t& done);
+int Write(int fd, const void* bytes, std::size_t size, std::size_t& done);
+int SeekToStart(int fd);
+// openat2(2): RESOLVE_* beneath `dir`; O_CLOEXEC is always added.
+Opened OpenAt2(int dir, const char* path, std::uint64_t flags, std::uint64_t resolve);
 
 }  // namespace sys
 

@@ -6,12 +6,11 @@
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <utility>
 
+#include "platform/commit/commit_calls.h"
 #include "platform/files/drive.h"
 #include "platform/files/io_error.h"
 
@@ -34,15 +33,16 @@ std::optional<std::vector<std::string>> Components(const std::filesystem::path& 
 // path beneath a folder in one call. Asked for a folder, the kernel says ENOTDIR of a link as of
 // a file: what stands under the name tells a link (outside, ELOOP as the one call says) from a
 // file in the folder's place.
-Fd OpenEachComponent(int data, const std::vector<std::string>& parts) {
+sys::Opened OpenEachComponent(int data, const std::vector<std::string>& parts) {
   // A description of its own, listed from its start (a duplicate would share the offset).
-  Fd folder(::openat(data, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  sys::Opened folder = sys::OpenAt(data, ".", O_RDONLY | O_DIRECTORY);
   for (const auto& part : parts) {
     if (!folder) break;
-    Fd next(::openat(folder.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (struct stat st{}; !next && errno == ENOTDIR &&
-                          ::fstatat(folder.get(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-      errno = S_ISLNK(st.st_mode) ? ELOOP : ENOTDIR;
+    sys::Opened next =
+        sys::OpenAt(folder.fd.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    if (struct stat st{}; next.error == ENOTDIR && sys::FStatAt(folder.fd.get(), part.c_str(), st,
+                                                                AT_SYMLINK_NOFOLLOW) == 0) {
+      next.error = S_ISLNK(st.st_mode) ? ELOOP : ENOTDIR;
     }
     folder = std::move(next);
   }
@@ -51,20 +51,18 @@ Fd OpenEachComponent(int data, const std::vector<std::string>& parts) {
 
 // Opens `relative` below the folder `data` without following any link: in one call where the
 // kernel can (openat2), else a component at a time; either way a link is ELOOP.
-Fd OpenBeneath(int data, const std::string& relative) {
-  open_how how{};
-  how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
-  long fd;
+sys::Opened OpenBeneath(int data, const std::string& relative) {
+  sys::Opened opened;
   do {  // EAGAIN: a rename in the data folder raced the lookup
-    fd = Retried([&] { return ::syscall(SYS_openat2, data, relative.c_str(), &how, sizeof how); });
-  } while (fd < 0 && errno == EAGAIN);
+    opened = sys::OpenAt2(data, relative.c_str(), O_RDONLY | O_DIRECTORY,
+                          RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS);
+  } while (opened.error == EAGAIN);
   // Kernels before openat2, and filters that refuse it (ENOSYS, EPERM).
-  if (fd >= 0 || (errno != ENOSYS && errno != EPERM)) return Fd(static_cast<int>(fd));
+  if (opened.error != ENOSYS && opened.error != EPERM) return opened;
   const auto parts = Components(relative);
   if (!parts) {
-    errno = EXDEV;
-    return Fd();
+    opened.error = EXDEV;
+    return opened;
   }
   return OpenEachComponent(data, *parts);
 }
@@ -98,14 +96,16 @@ std::optional<std::string> RecordedFolder::Relative(std::string_view recorded) {
 
 DataFolderDir::DataFolderDir() : fd_(DataFolderDescriptor()) {
   if (fd_ >= 0) return;
-  own_ = Fd(::open(DataPath().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!own_ && errno != ENOENT) throw IoError("フォルダを読めません", DataPath(), errno);
+  sys::Opened opened = sys::OpenAt(AT_FDCWD, DataPath().c_str(), O_RDONLY | O_DIRECTORY);
+  if (opened.error && opened.error != ENOENT)
+    Fail("フォルダを読めません", DataPath(), opened.error);
+  own_ = std::move(opened.fd);
   fd_ = own_.get();
 }
 
 int DataFolderDir::FromStart() const {
-  if (fd_ >= 0 && (listed_ || !own_) && ::lseek(fd_, 0, SEEK_SET) != 0) {
-    throw IoError("フォルダを読めません", DataPath(), errno);
+  if (fd_ >= 0 && (listed_ || !own_)) {
+    if (const int error = sys::SeekToStart(fd_)) Fail("フォルダを読めません", DataPath(), error);
   }
   listed_ = true;
   return fd_;
@@ -121,12 +121,13 @@ RecordedFolder RecordedFolder::Open(const DataFolderDir& data, std::string_view 
   }
   folder.path_ = (DataPath() / *relative).lexically_normal();
   // The data folder itself may be reached through a link: a drive is finished where it is.
-  if (!data.stands()) errno = ENOENT;
-  Fd fd = data.stands() ? OpenBeneath(data.fd(), *relative) : Fd();
-  const int error = errno;
-  if (fd) {
+  sys::Opened opened;
+  opened.error = ENOENT;
+  if (data.stands()) opened = OpenBeneath(data.fd(), *relative);
+  const int error = opened.error;
+  if (opened) {
     folder.state_ = State::kOpen;
-    folder.fd_ = std::move(fd);
+    folder.fd_ = std::move(opened.fd);
   } else if (error == ELOOP || error == EXDEV) {
     folder.state_ = State::kOutside;
   } else if (error == ENOENT) {
@@ -143,10 +144,10 @@ bool IsPlainName(std::string_view name) {
 }
 
 void StopOver(const std::string& what, const std::filesystem::path& path, const Journal& journal,
-              std::string_view detail, const std::filesystem::path& folderToMake,
-              bool nameATarget) {
+              std::string_view detail, const std::filesystem::path& folderToMake, bool nameATarget,
+              bool nothingChanged) {
   std::string note(detail);
-  note += "。何も変更していません。";
+  note += nothingChanged ? "。何も変更していません。" : "。一部のファイルは置き換え済みです。";
   if (!folderToMake.empty()) note += "フォルダ " + folderToMake.string() + " を作り、";
   note += "この記録を削除してから";
   const JournalFolder* first = nullptr;

@@ -71,12 +71,14 @@ class RecordedFolder {
 // A name of a journal's target: a file of its folder, never a path that leads elsewhere.
 bool IsPlainName(std::string_view name);
 
-// Stops the finishing of the journal at `path`, nothing renamed or removed: says what stops
-// it (`what`, `detail` after the journal), and what the user can do: make `folderToMake` where
-// one is given, remove the journal, then run again the step that made it (named by its
-// caption, else by a file it writes) or, where that is not known, the step that was stopped.
+// Stops the finishing of the journal at `path`, nothing renamed or removed (or, where
+// `nothingChanged` is false, what was renamed staying so): says what stops it (`what`, `detail`
+// after the journal), and what the user can do: make `folderToMake` where one is given, remove
+// the journal, then run again the step that made it (named by its caption, else by a file it
+// writes) or, where that is not known, the step that was stopped.
 [[noreturn]] void StopOver(const std::string& what, const std::filesystem::path& path,
                            const Journal& journal, std::string_view detail,
-                           const std::filesystem::path& folderToMake = {}, bool nameATarget = true);
+                           const std::filesystem::path& folderToMake = {}, bool nameATarget = true,
+                           bool nothingChanged = true);
 
 }  // namespace meridax::staging

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/commit/commit_calls.h"
 #include "platform/commit/commit_points.h"
 #include "platform/files/fd.h"
 #include "platform/files/io_error.h"
@@ -168,9 +169,9 @@ std::string OwnerRecordHead(std::string_view suffix);
 
 // The data folder's names of ours, from one listing.
 struct DataFolderNames {
-  std::vector<std::string> records;          // suffixes with an owner's record
-  std::vector<std::string> journals;         // suffixes with a journal, in name order
-  std::vector<std::filesystem::path> marks;  // of commits that wait
+  std::vector<std::string> records;   // suffixes with an owner's record
+  std::vector<std::string> journals;  // suffixes with a journal, in name order
+  std::vector<std::string> marks;     // of commits that wait (or the user's files so named)
 };
 
 // Of the data folder open as `data`, its listing at its start (DataFolderDir::FromStart); none
@@ -217,13 +218,16 @@ void ForEachName(int fd, const std::filesystem::path& folder, Each&& each,
   }
 }
 
+// The type of a listed entry of the folder `dir` (DT_REG, DT_DIR, ...): the listing's, else
+// where it gives DT_UNKNOWN (ext2 without file types, some network file systems) the file
+// system's, never following a link; DT_UNKNOWN where it cannot be looked at (gone meanwhile,
+// or a file system that will not say).
+unsigned char EntryType(int dir, const dirent64& entry);
+
 // A regular file of ours, `name` below the folder `dir` (or AT_FDCWD), opened without
-// following a link or waiting on a pipe; -1 when nothing or something else stands under the
-// name (errno ENOENT for nothing).
-Fd OpenRegularAt(int dir, const char* name, int flags, off_t largest, off_t* size);
-inline Fd OpenRegular(const std::filesystem::path& path, int flags, off_t largest, off_t* size) {
-  return OpenRegularAt(AT_FDCWD, path.c_str(), flags, largest, size);
-}
+// following a link or waiting on a pipe; none, and why, when nothing stands under the name
+// (ENOENT), something else does (EINVAL), or it cannot be opened.
+sys::Opened OpenRegularAt(int dir, const char* name, int flags, off_t largest, off_t* size);
 
 std::string ReadWhole(int fd, const std::filesystem::path& path);
 
@@ -331,7 +335,7 @@ void SweepEndedOwners();
 // folder cannot be listed.
 struct DataFolderLook {
   bool journal = false;
-  std::vector<std::filesystem::path> waitingCommits;
+  std::vector<std::string> waitingCommits;  // their marks' names in the data folder
 };
 DataFolderLook LookAtDataFolder();
 
@@ -339,7 +343,13 @@ DataFolderLook LookAtDataFolder();
 // one.
 bool FinishInterruptedCommits();
 
-// Whether the program that made `mark` still waits with it.
-bool CommitWaitMarkHeld(const std::filesystem::path& mark);
+// Whether a file under a wait mark's name holds a mark of ours: its header, or as a journal is
+// read, a part of it (empty, or cut: a mark being made). Anything else is the user's.
+bool WaitMarkText(std::string_view text);
+
+// Whether the program that made the mark `name` in the data folder `data` still waits with
+// it. A mark of ours that nobody holds is an ended program's, and goes; a file under such a
+// name that is not a mark of ours is the user's: it stays, and nobody waits behind it.
+bool CommitWaitMarkHeld(int data, const std::string& name);
 
 }  // namespace meridax::staging

@@ -1,5 +1,6 @@
 // The names of ours and the journal's format.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <limits>
 #include <random>
 
+#include "platform/commit/commit_calls.h"
 #include "platform/commit/commit_internal.h"
 #include "platform/files/drive.h"
 
@@ -206,19 +208,33 @@ namespace {
 // down to none of it (a power loss before its first block reached the disk), or an earlier
 // version's. One that cannot be read is taken for ours: it stops whoever must finish it.
 bool JournalOfOurs(int data, const std::string& name) {
-  const Fd fd =
+  const sys::Opened file =
       OpenRegularAt(data, name.c_str(), O_RDONLY, std::numeric_limits<off_t>::max(), nullptr);
-  if (!fd) return errno != ENOENT && errno != EINVAL && errno != ELOOP;
+  if (!file) return file.error != ENOENT && file.error != EINVAL && file.error != ELOOP;
   char head[64];
-  const ssize_t n = Retried([&] { return ::read(fd.get(), head, sizeof head); });
-  if (n < 0) return true;
-  const std::string_view start(head, static_cast<std::size_t>(n));
+  std::size_t n = 0;
+  if (sys::Read(file.fd.get(), head, sizeof head, n) != 0) return true;
+  const std::string_view start(head, n);
   const std::string header = std::string(kJournalHeader) + "\n";
   return start.starts_with(kJournalFamily) ||
          std::string_view(header).starts_with(start.substr(0, header.size()));
 }
 
 }  // namespace
+
+unsigned char EntryType(int dir, const dirent64& entry) {
+  if (entry.d_type != DT_UNKNOWN) return entry.d_type;
+  struct statx st {};
+  if (sys::StatxAt(dir, entry.d_name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_TYPE, st) != 0) {
+    return DT_UNKNOWN;
+  }
+  return static_cast<unsigned char>(IFTODT(st.stx_mode));
+}
+
+bool WaitMarkText(std::string_view text) {
+  const std::string mark = std::string(kWaitHeader) + "\n";
+  return std::string_view(mark).starts_with(text);
+}
 
 DataFolderNames NamesOfOurs(int data) {
   DataFolderNames found;
@@ -228,11 +244,15 @@ DataFolderNames NamesOfOurs(int data) {
     if (!name.starts_with(kJournalName)) return;
     const auto parsed = ParseStagedName(name);
     if (!parsed || parsed->target != kJournalName) return;
-    // Only a file can be a journal: a pipe or a folder under such a name is the user's.
-    const bool file = entry.d_type == DT_REG || entry.d_type == DT_UNKNOWN;
-    if (parsed->tail == kJournalTail && file) found.journals.emplace_back(parsed->suffix);
     if (parsed->tail == kOwnerTail) found.records.emplace_back(parsed->suffix);
-    if (parsed->tail == kWaitTail && file) found.marks.push_back(DataPath() / name);
+    if (parsed->tail != kJournalTail && parsed->tail != kWaitTail) return;
+    // Only a file can be a journal or a mark: a pipe or a folder under such a name is the
+    // user's. One whose type cannot be told is opened as a file, which says what it is.
+    if (const unsigned char type = EntryType(data, entry); type != DT_REG && type != DT_UNKNOWN) {
+      return;
+    }
+    if (parsed->tail == kJournalTail) found.journals.emplace_back(parsed->suffix);
+    if (parsed->tail == kWaitTail) found.marks.emplace_back(name);
   });
   // A file merely named like a journal, with no record beside it, is the user's.
   std::erase_if(found.journals, [&](const std::string& suffix) {

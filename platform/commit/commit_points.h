@@ -12,8 +12,8 @@ namespace meridax {
 // new files, 1: the journal, 2: the targets before the journal goes, 3: what a failure undid
 // before the journal goes); to remove the journal; to take the data folder (index 0 shared,
 // 1 alone); holding it alone, to finish the interrupted journal `index` found, and with its
-// folders open, to tell its new files from the old (index 0); to take an ended owner's record
-// for a sweep (index: its place in the listing). A hook that throws
+// folders open, to tell its new files from the old (index 0), then told, to rename (index 1); to
+// take an ended owner's record for a sweep (index: its place in the listing). A hook that throws
 // IoError fails that operation.
 enum class CommitPoint {
   kReplace,

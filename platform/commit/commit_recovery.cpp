@@ -8,8 +8,11 @@
 #include <limits>
 #include <utility>
 
+#include "platform/commit/commit_calls.h"
 #include "platform/commit/commit_confinement.h"
 #include "platform/commit/commit_internal.h"
+#include "platform/commit/data_folder_lock.h"
+#include "platform/commit/staged_files.h"
 #include "platform/files/drive.h"
 
 namespace meridax {
@@ -29,9 +32,9 @@ class EndedOwner {
     // Open for writing: where locks are byte ranges (network file systems), only such a file
     // can be held alone.
     off_t size = 0;
-    Fd fd = OpenRegularAt(data.fd(), name.c_str(), O_RDWR, kLargestRecord, &size);
+    Fd fd = std::move(OpenRegularAt(data.fd(), name.c_str(), O_RDWR, kLargestRecord, &size).fd);
     if (!fd) return std::nullopt;
-    if (Retried([&] { return ::flock(fd.get(), LOCK_EX | LOCK_NB); }) != 0) return std::nullopt;
+    if (sys::Flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return std::nullopt;
     // Taken after another sweep removed it: the name may stand for a new record by now.
     if (!StillNamed(fd.get(), data.fd(), name.c_str())) return std::nullopt;
     const std::string text = ReadWhole(fd.get(), DataPath());
@@ -43,8 +46,11 @@ class EndedOwner {
       if (!head.starts_with(text)) return std::nullopt;
       return std::optional<EndedOwner>(std::move(owner));
     }
+    // Read as a journal is: no line of ours holds a control byte. Such a record is not ours
+    // and is passed over, without a stop: a planted one must not stop every program.
     Lines lines(std::string_view(text).substr(head.size()));
     while (const auto folder = lines.Next()) {
+      if (HoldsControlByte(*folder)) return std::nullopt;
       if (!folder->empty()) owner.folders_.emplace_back(*folder);
     }
     return std::optional<EndedOwner>(std::move(owner));
@@ -62,11 +68,15 @@ class EndedOwner {
     bool clean = true;
     std::vector<std::string> folders = {"."};
     try {
-      ForEachName(data.FromStart(), DataPath(), [&](const dirent64& entry) {
+      const int listed = data.FromStart();
+      ForEachName(listed, DataPath(), [&](const dirent64& entry) {
         const std::string_view name(entry.d_name);
-        if (entry.d_type == DT_DIR && name != "." && name != "..") {
-          folders.push_back("./" + std::string(name));
-        }
+        if (name == "." || name == "..") return;
+        const unsigned char type = EntryType(listed, entry);
+        if (type == DT_DIR) folders.push_back("./" + std::string(name));
+        // A sub-folder not looked into may hold the owner's files: the record stays for a
+        // later sweep.
+        if (type == DT_UNKNOWN) clean = false;
       });
     } catch (const IoError&) {
       clean = false;
@@ -84,7 +94,7 @@ class EndedOwner {
         clean = false;  // looked at again by a later sweep
       }
     }
-    if (clean) ::unlinkat(data.fd(), record_.c_str(), 0);
+    if (clean) sys::UnlinkAt(data.fd(), record_.c_str());
   }
 
  private:
@@ -107,7 +117,9 @@ class EndedOwner {
       const auto parsed = ParseStagedName(name);
       if (!parsed || parsed->suffix != suffix) continue;
       if (parsed->tail.empty() || parsed->tail == kBackupTail || parsed->tail == kPartTail) {
-        if (::unlinkat(folder.fd(), name.c_str(), 0) != 0 && errno != ENOENT) clean = false;
+        if (const int error = sys::UnlinkAt(folder.fd(), name.c_str()); error && error != ENOENT) {
+          clean = false;
+        }
       }
     }
     return clean;
@@ -132,20 +144,21 @@ struct Finishing {
   std::vector<InFolder> targetRemovals;
   std::vector<InFolder> removals;  // what the commit replaced; may fail
 
-  void Do() const {
+  // Does it; the temporary that went after the decision (its target's new file lost), where
+  // one did: nothing after it is done, and the journal stays.
+  const InFolder* Do() const {
     for (const auto& [from, to] : renames) {
-      if (::renameat(from.folder, from.name.c_str(), from.folder, to.c_str()) != 0 &&
-          errno != ENOENT) {
-        throw IoError("置き換えられません", from.shown, errno);
-      }
+      const int error = sys::RenameAt(from.folder, from.name.c_str(), from.folder, to.c_str());
+      if (error == ENOENT) return &from;
+      if (error) Fail("置き換えられません", from.shown, error);
     }
     for (const auto& target : targetRemovals) {
-      if (::unlinkat(target.folder, target.name.c_str(), 0) != 0 && errno != ENOENT) {
-        throw IoError("削除できません", target.shown, errno);
-      }
+      const int error = sys::UnlinkAt(target.folder, target.name.c_str());
+      if (error && error != ENOENT) Fail("削除できません", target.shown, error);
     }
     // What cannot be removed stays on the owner's record for a later sweep.
-    for (const auto& old : removals) ::unlinkat(old.folder, old.name.c_str(), 0);
+    for (const auto& old : removals) sys::UnlinkAt(old.folder, old.name.c_str());
+    return nullptr;
   }
 };
 
@@ -158,10 +171,10 @@ struct Look {
 
 Look LookAt(const InFolder& file) {
   struct statx st {};
-  if (::statx(file.folder, file.name.c_str(), AT_SYMLINK_NOFOLLOW,
-              STATX_TYPE | STATX_SIZE | STATX_MTIME, &st) != 0) {
-    if (errno == ENOENT) return {};
-    throw IoError("読めません", file.shown, errno);
+  if (const int error = sys::StatxAt(file.folder, file.name.c_str(), AT_SYMLINK_NOFOLLOW,
+                                     STATX_TYPE | STATX_SIZE | STATX_MTIME, st)) {
+    if (error == ENOENT) return {};
+    Fail("読めません", file.shown, error);
   }
   return {true, S_ISREG(st.stx_mode), st.stx_size,
           static_cast<std::int64_t>(st.stx_mtime.tv_sec) * 1'000'000'000 + st.stx_mtime.tv_nsec};
@@ -171,18 +184,18 @@ std::optional<std::string> HexIdentityOf(const InFolder& file) {
   const std::optional<std::string> identity = IdentityOf(file.folder, file.name.c_str());
   if (!identity) {
     if (errno == ENOENT) return std::nullopt;
-    throw IoError("読めません", file.shown, errno);
+    Fail("読めません", file.shown, errno);
   }
   return Hex(*identity);
 }
 
 // The whole of a regular file; nothing when nothing stands there. Throws IoError(`failure`).
 std::optional<std::string> ReadRegular(const InFolder& file, const char* failure) {
-  const Fd fd = OpenRegularAt(file.folder, file.name.c_str(), O_RDONLY,
-                              std::numeric_limits<off_t>::max(), nullptr);
-  if (!fd && errno == ENOENT) return std::nullopt;
-  if (!fd) throw IoError(failure, file.shown, errno);
-  return ReadWhole(fd.get(), file.shown);
+  const sys::Opened opened = OpenRegularAt(file.folder, file.name.c_str(), O_RDONLY,
+                                           std::numeric_limits<off_t>::max(), nullptr);
+  if (opened.error == ENOENT) return std::nullopt;
+  if (!opened) Fail(failure, file.shown, opened.error);
+  return ReadWhole(opened.fd.get(), file.shown);
 }
 
 bool SameBytes(const InFolder& a, const InFolder& b) {
@@ -191,18 +204,18 @@ bool SameBytes(const InFolder& a, const InFolder& b) {
 
 // Invariant 6: whether the temporary (not the target) holds the new file of a journal's target.
 // Where no handle matches (a drive copied back, a file system mounted anew), the new file is the
-// one made no earlier than the commit's first stage; nothing when that cannot be told.
+// one made no earlier than the commit's first stage; nothing when that cannot be told, a
+// temporary that is gone among them: it is the new file moved in only where the target is.
 std::optional<bool> NewFileIsTemporary(const JournalEntry& entry, const Journal& journal,
                                        const InFolder& temp, const InFolder& target) {
   if (entry.kind == 'e') {
     // Its new file is empty: an empty temporary replaces it; should it be the earlier file,
     // empty too, the bytes in place are the same.
-    const Look t = LookAt(temp);
-    return t.regular && t.size == 0;
+    if (const Look t = LookAt(temp); t.regular && t.size == 0) return true;
+    if (const Look n = LookAt(target); n.regular && n.size == 0) return false;
+    return std::nullopt;
   }
-  const std::optional<std::string> temporary = HexIdentityOf(temp);
-  if (!temporary) return false;  // moved in whole, or put aside and removed
-  if (*temporary == entry.identity) return true;
+  if (HexIdentityOf(temp) == entry.identity) return true;
   if (HexIdentityOf(target) == entry.identity) return false;
   const Look t = LookAt(temp);
   const Look n = LookAt(target);
@@ -261,7 +274,9 @@ void Decide(const Journal& journal, const JournalEntry& entry, const RecordedFol
   } else {
     const std::optional<bool> isTemporary =
         NewFileIsTemporary(entry, journal, temp, in(entry.name));
-    if (!isTemporary) StopOver("コミットの新旧を見分けられません", path, journal, "");
+    if (!isTemporary) {
+      StopOver("コミットの新旧を見分けられません", path, journal, "（" + shown.string() + "）");
+    }
     if (*isTemporary) {
       finishing.renames.emplace_back(in(tempName), entry.name);
     } else {
@@ -306,10 +321,17 @@ void FinishJournal(const DataFolderDir& data, const std::filesystem::path& path,
       Decide(journal, entry, folders[k], suffix, path, finishing);
     }
   }
-  finishing.Do();
+  PassCommitPoint(CommitPoint::kTellNewFromOld, 1);
+  if (const InFolder* gone = finishing.Do()) {
+    // Taken since the decision, by someone else than a program of ours: the targets renamed
+    // stand new, this one old. The journal stays, and the next program stops before it
+    // renames anything.
+    StopOver("コミットの新旧を見分けられません", path, journal, "（" + gone->shown.string() + "）",
+             {}, true, false);
+  }
   if (journal.whole) FileSystems(open).Sync(2);  // the finished set on disk before the journal goes
-  if (::unlinkat(file.folder, file.name.c_str(), 0) != 0 && errno != ENOENT) {
-    throw IoError("削除できません", path, errno);
+  if (const int error = sys::UnlinkAt(file.folder, file.name.c_str()); error && error != ENOENT) {
+    Fail("削除できません", path, error);
   }
 }
 
@@ -320,7 +342,7 @@ void SweepIfEnded(const DataFolderDir& data, const std::string& suffix) {
   if (!owner) return;
   struct stat st {};
   const std::string journal = NameOfOurs(kJournalName, suffix, kJournalTail);
-  if (::fstatat(data.fd(), journal.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return;
+  if (sys::FStatAt(data.fd(), journal.c_str(), st, AT_SYMLINK_NOFOLLOW) == 0) return;
   owner->Sweep(data, suffix);
 }
 
@@ -335,26 +357,33 @@ void SweepEndedOwners() {
     PassCommitPoint(CommitPoint::kTakeRecord, i);
     SweepIfEnded(data, suffix);
   }
-  for (const auto& mark : names.marks) CommitWaitMarkHeld(mark);
+  for (const auto& mark : names.marks) CommitWaitMarkHeld(data.fd(), mark);
 }
 
-bool CommitWaitMarkHeld(const std::filesystem::path& mark) {
-  const Fd fd = OpenRegular(mark, O_RDONLY, kLargestRecord, nullptr);
+bool CommitWaitMarkHeld(int data, const std::string& name) {
+  const Fd fd = std::move(OpenRegularAt(data, name.c_str(), O_RDONLY, kLargestRecord, nullptr).fd);
   if (!fd) return false;
-  const int taken = Retried([&] { return ::flock(fd.get(), LOCK_SH | LOCK_NB); });
-  const bool held = taken != 0 && errno == EWOULDBLOCK;
-  // A mark nobody holds is an ended program's: it goes. One made the old way is held a
-  // moment after it is named; should it go in between, its commit waits unmarked.
-  if (taken == 0) ::unlink(mark.c_str());
-  return held;
+  // Marks are looked at and removed only where their content says they are ours.
+  char text[64];
+  std::size_t n = 0;
+  if (sys::Read(fd.get(), text, sizeof text, n) != 0 || !WaitMarkText(std::string_view(text, n))) {
+    return false;
+  }
+  const int taken = sys::Flock(fd.get(), LOCK_SH | LOCK_NB);
+  // A mark nobody holds is an ended program's: it goes, unless the name stands for another
+  // file by now. One made the old way is held a moment after it is named; should it go in
+  // between, its commit waits unmarked.
+  if (taken == 0 && StillNamed(fd.get(), data, name.c_str())) sys::UnlinkAt(data, name.c_str());
+  return taken == EWOULDBLOCK;
 }
 
 DataFolderLook LookAtDataFolder() {
-  DataFolderNames names = NamesOfOurs(DataFolderDir().FromStart());
+  const DataFolderDir data;
+  DataFolderNames names = NamesOfOurs(data.FromStart());
   DataFolderLook look;
   look.journal = !names.journals.empty();
   for (auto& mark : names.marks) {
-    if (CommitWaitMarkHeld(mark)) look.waitingCommits.push_back(std::move(mark));
+    if (CommitWaitMarkHeld(data.fd(), mark)) look.waitingCommits.push_back(std::move(mark));
   }
   return look;
 }
@@ -381,4 +410,17 @@ bool FinishInterruptedCommits() {
 }
 
 }  // namespace staging
+
+// A program's start: the hold it takes to finish journals is a commit's (DataFolderCommit),
+// like any other, so that no reading or commit of another program comes between.
+bool CompleteInterruptedCommits() {
+  bool finished = false;
+  if (staging::LookAtDataFolder().journal) {
+    const DataFolderCommit alone;
+    finished = staging::FinishInterruptedCommits();
+  }
+  staging::SweepEndedOwners();
+  return finished;
+}
+
 }  // namespace meridax

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/commit/commit_calls.h"
 #include "platform/commit/commit_internal.h"
 #include "platform/commit/staged_files.h"
 #include "platform/files/drive.h"
@@ -64,7 +65,7 @@ struct Waits {
   WaitDisplay* display = nullptr;  // the innermost reading's
   std::function<void(std::string_view)> notice;
   // Marks that stood held while the folder stood free: nobody waits with them for the folder.
-  std::unordered_set<std::string> idleMarks;
+  std::unordered_set<std::string> idleMarks;  // by name
 };
 
 Waits& TheWaits() {
@@ -102,7 +103,7 @@ class CommitWaitMark {
     }
   }
   ~CommitWaitMark() {
-    if (fd_) ::unlink(path_.c_str());
+    if (fd_) sys::UnlinkAt(AT_FDCWD, path_.c_str());
   }
   CommitWaitMark(const CommitWaitMark&) = delete;
   CommitWaitMark& operator=(const CommitWaitMark&) = delete;
@@ -131,10 +132,11 @@ void OpenFolder() {
   if (h.fd) return;
   // A missing folder holds nothing: the step that needs it fails on it by itself. One that
   // cannot be opened could not be held, nor its half-done commits seen: the step stops.
-  h.fd = Fd(::open(DataPath().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!h.fd && errno != ENOENT && errno != ENOTDIR) {
-    throw IoError("フォルダを読めません", DataPath(), errno);
+  sys::Opened opened = sys::OpenAt(AT_FDCWD, DataPath().c_str(), O_RDONLY | O_DIRECTORY);
+  if (opened.error && opened.error != ENOENT && opened.error != ENOTDIR) {
+    Fail("フォルダを読めません", DataPath(), opened.error);
   }
+  h.fd = std::move(opened.fd);
 }
 
 void CloseFolder() {
@@ -160,12 +162,13 @@ void Take(int operation, std::string_view waiting, Before&& before) {
   FolderHold& h = TheHold();
   bool said = false;
   for (;;) {
-    if (Retried([&] { return ::flock(h.fd.get(), operation | LOCK_NB); }) == 0) {
+    const int error = sys::Flock(h.fd.get(), operation | LOCK_NB);
+    if (error == 0) {
       h.hold = operation == LOCK_EX ? Hold::kAlone : Hold::kShared;
       if (said) SayOver();
       return;
     }
-    if (errno != EWOULDBLOCK) throw IoError("ロックできません", DataPath(), errno);
+    if (error != EWOULDBLOCK) Fail("ロックできません", DataPath(), error);
     if (!said) {
       said = true;
       before();
@@ -177,7 +180,7 @@ void Take(int operation, std::string_view waiting, Before&& before) {
 
 void Release() {
   FolderHold& h = TheHold();
-  if (h.fd) ::flock(h.fd.get(), LOCK_UN);
+  if (h.fd) sys::Flock(h.fd.get(), LOCK_UN);
   h.hold = Hold::kNone;
 }
 
@@ -197,8 +200,8 @@ void TakeAlone() {
 // Whether nobody holds the folder at all, asked of a process that holds nothing of it.
 bool FolderFree() {
   FolderHold& h = TheHold();
-  if (Retried([&] { return ::flock(h.fd.get(), LOCK_EX | LOCK_NB); }) != 0) return false;
-  ::flock(h.fd.get(), LOCK_UN);
+  if (sys::Flock(h.fd.get(), LOCK_EX | LOCK_NB) != 0) return false;
+  sys::Flock(h.fd.get(), LOCK_UN);
   return true;
 }
 
@@ -211,18 +214,20 @@ constexpr std::chrono::milliseconds kIdleMarkGrace{1000};
 // waits only for the folder: a mark still held once the folder has stood free for a while is
 // not a commit waiting for the readers (another program holds such a file, or its commit is
 // stopped): this process no longer waits behind it, and reads.
-void WaitBehind(const std::vector<std::filesystem::path>& marks) {
+void WaitBehind(const std::vector<std::string>& marks) {
   Waits& w = TheWaits();
   Say(kWaitingForCommit);
   for (const auto& mark : marks) {
-    std::optional<std::chrono::steady_clock::time_point> freeSince;
-    while (CommitWaitMarkHeld(mark)) {
+    bool free = false;
+    std::chrono::steady_clock::time_point freeSince{};
+    while (CommitWaitMarkHeld(TheHold().fd.get(), mark)) {
       if (!FolderFree()) {
-        freeSince.reset();
-      } else if (!freeSince) {
+        free = false;
+      } else if (!free) {
+        free = true;
         freeSince = std::chrono::steady_clock::now();
-      } else if (std::chrono::steady_clock::now() - *freeSince >= kIdleMarkGrace) {
-        w.idleMarks.insert(mark.native());
+      } else if (std::chrono::steady_clock::now() - freeSince >= kIdleMarkGrace) {
+        w.idleMarks.insert(mark);
         break;
       }
       WaitAMoment();
@@ -265,9 +270,8 @@ void TakeShared() {
       BackToShared();
       return;
     }
-    std::erase_if(look.waitingCommits, [&](const std::filesystem::path& mark) {
-      return TheWaits().idleMarks.contains(mark.native());
-    });
+    std::erase_if(look.waitingCommits,
+                  [&](const std::string& mark) { return TheWaits().idleMarks.contains(mark); });
     if (look.waitingCommits.empty()) return;
     Release();
     WaitBehind(look.waitingCommits);
@@ -282,7 +286,7 @@ void BackToShared() {
     h.hold = Hold::kShared;
     return;
   }
-  if (Retried([&] { return ::flock(h.fd.get(), LOCK_SH | LOCK_NB); }) == 0) {
+  if (sys::Flock(h.fd.get(), LOCK_SH | LOCK_NB) == 0) {
     h.hold = Hold::kShared;
     return;
   }
@@ -437,16 +441,6 @@ DataFolderReadingPause::~DataFolderReadingPause() {
 
 void SetDataFolderWaitNotice(std::function<void(std::string_view text)> notice) {
   TheWaits().notice = std::move(notice);
-}
-
-bool CompleteInterruptedCommits() {
-  bool finished = false;
-  if (LookAtDataFolder().journal) {
-    const DataFolderCommit alone;
-    finished = FinishInterruptedCommits();
-  }
-  SweepEndedOwners();
-  return finished;
 }
 
 }  // namespace meridax

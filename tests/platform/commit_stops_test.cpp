@@ -416,8 +416,8 @@ TEST(CommitStopsTest, AFolderSwappedForALinkWhileItsCommitIsFinishedEndsWhole) {
   const auto other = t.drive().root() / "other";
   std::filesystem::create_directory(other);
   WriteFile(other / "D.dat", "other D");
-  StagedFiles::SetHookForTesting([&](Operation op, std::size_t) {
-    if (op != Operation::kTellNewFromOld) return;
+  StagedFiles::SetHookForTesting([&](Operation op, std::size_t i) {
+    if (op != Operation::kTellNewFromOld || i != 0) return;
     std::filesystem::rename(folder, moved);
     std::filesystem::create_directory_symlink(other, folder);
   });
