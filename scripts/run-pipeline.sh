@@ -14,9 +14,11 @@
 #   scripts/run-pipeline.sh [--build DIR] --print-steps
 #
 # A world is generated only into a new drive, one whose service and data folders hold no
-# file, or one it marked as made for a sample world (whose data folder it then clears);
-# any other drive is refused before anything is touched. --skip-generate keeps what stands
-# on the drive and runs the steps on it.
+# file (which it then marks as a sample drive, saying so first), or a sample drive holding
+# only what a world and the road wrote (which a new world then replaces); meridax-sample
+# decides on the whole drive before anything is removed or written, and any other drive is
+# refused. On a sample drive the files a run of the road added are recorded as the road's
+# when it ends. --skip-generate keeps what stands on the drive and runs the steps on it.
 #
 # Prints each step's status lines with its place in the sequence; exits non-zero as soon
 # as a step fails. --step N runs step N alone (from 1, nothing generated); --print-steps
@@ -37,9 +39,10 @@ usage: scripts/run-pipeline.sh [--build DIR] [--drive DIR] [--size small|year|re
        scripts/run-pipeline.sh [--build DIR] --print-steps
 Runs every step of the road headless on drive C: DIR, after generating a sample world of
 the size (default small) and seed (default 1) into it: only into a new drive, one whose
-JVDATA and MERIDAXPROJECT hold no file, or one made for a sample world (its data folder is
-then cleared). --skip-generate runs the road again on what stands on the drive, keeping
-it. --step N runs step N alone; --print-steps lists the steps. --build: the build folder
+JVDATA, JVDATA-expected and MERIDAXPROJECT hold no file (it is then marked as a sample
+drive, MERIDAX-SAMPLE-DRIVE.txt), or a sample drive holding only what a world and the road
+wrote there (a new world replaces that). --skip-generate runs the road again on what stands
+on the drive, keeping it. --step N runs step N alone; --print-steps lists the steps. --build: the build folder
 (default $MERIDAX_BUILD_DIR, else build/ of the repository); --drive: drive C: (default
 $MERIDAX_DEMO_DRIVE, else out/demo-drive of the repository, the demo's drive). Exit status:
 0, 1 when a step fails, 2 for a wrong argument or a drive it refuses.
@@ -165,21 +168,38 @@ run_step() {  # "tool words..."
   esac
 }
 
+# On a sample drive, what a run of the road adds to the data folder is recorded as the road's
+# when the run ends, however it ends, so that a new world removes it and nothing of anyone
+# else's; the generator lists the data folder before and after (nothing on another drive).
+begin_road() {
+  road_list=$(mktemp "${TMPDIR:-/tmp}/meridax-road-XXXXXX")
+  trap end_road EXIT
+  "$sample" --drive "$drive" --road-begin "$road_list"
+}
+end_road() {
+  local status=$?
+  if ! "$sample" --drive "$drive" --road-end "$road_list"; then
+    echo "run-pipeline: what the road wrote on $drive could not be recorded" >&2
+    [ "$status" != 0 ] || status=1
+  fi
+  rm -f "$road_list"
+  exit "$status"
+}
+
 if [ "$step_given" = 1 ]; then
+  begin_road
   run_step "${steps[only - 1]#*|}"
   exit
 fi
 
 if [ "$generate" = 1 ]; then
-  check_sample_drive "$drive" "--skip-generate runs the steps on the files there instead."
-  if [ "$sample_drive" = 1 ]; then
-    # A new world starts from a clean data folder: what stands there is the last world's and
-    # what the steps made of it. The generator replaces its own files in the service folder.
-    rm -rf "$data"
-  else
-    mkdir -p "$drive"
-    mark_sample_drive "$drive"
-  fi
+  # The generator decides on the whole drive before anything is removed or written; it marks
+  # a new drive (its first line says so) or removes what the road wrote on a sample drive,
+  # then writes the service folder for the download and, in the data folder, what comes from
+  # outside the system: the earlier generation and the OPTION1N tables.
+  check_sample_drive "$drive" "--skip-generate runs the steps on the files there instead." \
+    "$sample"
+  "$sample" --drive "$drive" --size "$size" --seed "$seed" "${hazards[@]}"
 fi
 
 mkdir -p "$data"
@@ -187,13 +207,7 @@ for sub in OPTION1N HAHAHAN HAHA HAHAN SHUBOBA SHUBOBAN KYOSOBA KYOSOBAN UMAGOTO
            UMAGOTOEXSETUP KISHUGOTOSETUP KISHUFUKUSHO; do
   mkdir -p "$data/$sub"
 done
-
-if [ "$generate" = 1 ]; then
-  # The service folder for the download, and in the data folder what comes from outside
-  # the system: the earlier generation and the OPTION1N tables.
-  "$sample" --out "$drive/JVDATA" --earlier "$data" --size "$size" --seed "$seed" \
-    "${hazards[@]}"
-fi
+begin_road
 
 i=0
 for entry in "${steps[@]}"; do
