@@ -42,10 +42,11 @@ the size (default small) and seed (default 1) into it: only into a new drive, on
 JVDATA, JVDATA-expected and MERIDAXPROJECT hold no file (it is then marked as a sample
 drive, MERIDAX-SAMPLE-DRIVE.txt), or a sample drive holding only what a world and the road
 wrote there (a new world replaces that). --skip-generate runs the road again on what stands
-on the drive, keeping it. --step N runs step N alone; --print-steps lists the steps. --build: the build folder
-(default $MERIDAX_BUILD_DIR, else build/ of the repository); --drive: drive C: (default
-$MERIDAX_DEMO_DRIVE, else out/demo-drive of the repository, the demo's drive). Exit status:
-0, 1 when a step fails, 2 for a wrong argument or a drive it refuses.
+on the drive, keeping it. --step N runs step N alone; --print-steps lists the steps.
+--build: the build folder (default $MERIDAX_BUILD_DIR, else build/ of the repository);
+--drive: drive C: (default $MERIDAX_DEMO_DRIVE, else out/demo-drive of the repository, the
+demo's drive). Exit status: 0, 1 when a step fails, 2 for a wrong argument or a drive it
+refuses.
 EOF
 }
 usage() {
@@ -171,7 +172,10 @@ run_step() {  # "tool words..."
 # On a sample drive, what a run of the road adds to the data folder is recorded as the road's
 # when the run ends, however it ends, so that a new world removes it and nothing of anyone
 # else's; the generator lists the data folder before and after (nothing on another drive).
+# A caller that runs the steps one by one and records around them all itself (the road's
+# benchmark, which times each step alone) names its list in MERIDAX_ROAD_LIST.
 begin_road() {
+  [ -z "${MERIDAX_ROAD_LIST:-}" ] || return 0
   road_list=$(mktemp "${TMPDIR:-/tmp}/meridax-road-XXXXXX")
   trap end_road EXIT
   "$sample" --drive "$drive" --road-begin "$road_list"
