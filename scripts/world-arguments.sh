@@ -38,9 +38,13 @@ check_sample_drive() {
     return 0
   fi
   # A mark is a file of its own (not a link); whether it counts the generator decides.
-  if [ -f "$drive/$sample_drive_marker" ] && [ ! -L "$drive/$sample_drive_marker" ]; then
-    return 0
+  local mark=$drive/$sample_drive_marker
+  if [ -L "$mark" ] || { [ -e "$mark" ] && [ ! -f "$mark" ]; }; then
+    refuse "drive C: $drive: its $sample_drive_marker was not taken for a sample drive's mark: \
+it is a link or no file. Nothing is written over it or through it; remove it to take the drive \
+as a new one; nothing was removed or written. $hint"
   fi
+  [ ! -f "$mark" ] || return 0
   for folder in JVDATA JVDATA-expected MERIDAXPROJECT; do
     if [ -e "$drive/$folder" ] || [ -L "$drive/$folder" ]; then existing+=("$drive/$folder"); fi
   done

@@ -217,6 +217,11 @@ MERIDAXPROJECT/mine.txt\. $replaces" "$drive" "$pipeline" --build "$build" --dri
           "$drive" "$pipeline" --build "$build" --drive "$drive" --seed 1
         refused 2 "^demo: drive C: $drive: its $untaken" "$drive" \
           env MERIDAX_DEMO_DRIVE="$drive" "$demo"
+        # Before the first build too, with no generator to decide: nothing built.
+        refused 2 "^demo: drive C: $drive: its MERIDAX-SAMPLE-DRIVE.txt was not taken for a \
+sample drive's mark: it is a link" "$drive" \
+          env MERIDAX_DEMO_DRIVE="$drive" MERIDAX_BUILD_DIR="$work/first-build" "$demo"
+        [ ! -e "$work/first-build" ] || fail "the demo built before it refused the drive"
         [ ! -e "$work/elsewhere/mark.txt" ] || fail "a mark was written through a link"
         continue
       fi
