@@ -58,10 +58,11 @@ was removed or written. $hint"
 }
 
 # DRIVE [MAKER]: marks a new drive as a sample drive (refusing one that is not new), through
-# the generator that decides on drives.
+# the generator that decides on drives, saying so on standard error; MAKER is taken and not
+# used, the mark naming the generator.
 mark_sample_drive() {
   local said
   said=$("${build_dir:-}/tools/meridax-sample" --drive "$1" --mark 2>&1) ||
     refuse "${said#meridax-sample: }"
-  [ -z "$said" ] || echo "${said#meridax-sample: }"
+  [ -z "$said" ] || echo "${said#meridax-sample: }" >&2
 }
