@@ -132,6 +132,32 @@ std::string Listed(const std::vector<std::string>& files) {
   return text;
 }
 
+// Whether what stands under the mark's name makes the drive a sample drive, and if not why.
+void TakeMark(const fs::path& drive, DriveState& state) {
+  struct stat st;
+  if (::lstat((drive / kMarkName).c_str(), &st) != 0) {
+    if (errno == ENOENT) return;
+    throw IoError("読めません", drive / kMarkName, errno);
+  }
+  std::optional<RoadRecord> road;
+  if (S_ISLNK(st.st_mode)) {
+    state.markUntaken = "it is a link, and no link is taken for a mark nor written through";
+  } else if (!S_ISREG(st.st_mode)) {
+    state.markUntaken = "it is no file";
+  } else if (const std::string token = TokenIn(ReadBelow(drive, kMarkName).value_or(""));
+             token.empty()) {
+    state.markUntaken = "it carries no token of the run that wrote it";
+  } else if (road = ReadRoadRecord(drive); !road || road->token != token) {
+    state.markUntaken = "no " + RoadRecordPath() +
+                        " of the run that wrote it stands beside it with its token (a mark "
+                        "copied alone is none)";
+  } else {
+    state.sample = true;
+    state.token = token;
+    state.road = road->names;
+  }
+}
+
 }  // namespace
 
 DriveState LookAtDrive(const fs::path& drive, bool whole) {
@@ -142,28 +168,7 @@ DriveState LookAtDrive(const fs::path& drive, bool whole) {
     throw IoError("フォルダを読めません", drive, errno);
   }
   if (!S_ISDIR(st.st_mode)) throw DriveRefused("drive C: " + drive.string() + " is not a folder");
-
-  std::optional<RoadRecord> road;
-  if (::lstat((drive / kMarkName).c_str(), &st) == 0) {
-    if (S_ISLNK(st.st_mode)) {
-      state.markUntaken = "it is a link, and no link is taken for a mark nor written through";
-    } else if (!S_ISREG(st.st_mode)) {
-      state.markUntaken = "it is no file";
-    } else if (const std::string token = TokenIn(ReadBelow(drive, kMarkName).value_or(""));
-               token.empty()) {
-      state.markUntaken = "it carries no token of the run that wrote it";
-    } else if (road = ReadRoadRecord(drive); !road || road->token != token) {
-      state.markUntaken = "no " + RoadRecordPath() +
-                          " of the run that wrote it stands beside it with its token (a mark "
-                          "copied alone is none)";
-    } else {
-      state.sample = true;
-      state.token = token;
-      state.road = road->names;
-    }
-  } else if (errno != ENOENT) {
-    throw IoError("読めません", drive / kMarkName, errno);
-  }
+  TakeMark(drive, state);
 
   if (!whole && !state.sample) return state;
   const fs::path expectedFolder = drive / kExpected, dataFolder = drive / kData;
