@@ -105,9 +105,10 @@ bool WrittenFiles::Claims(const std::string& relative, const struct stat& st) co
   const auto [from, to] = byKey_.equal_range(Key(relative));
   return std::any_of(from, to, [&](const auto& keyed) {
     const Entry& e = entries_[keyed.second];
-    // A file of a world still being written is one changed after its record was: a file of
-    // that name from before is someone else's. The change time cannot be set back.
-    if (e.time < 0) return Nanoseconds(st.st_ctim) > recordTime_;
+    // A file of a world still being written is one changed since its record was (within the
+    // clock's tick): a file of that name from before is someone else's. The change time
+    // cannot be set back.
+    if (e.time < 0) return Nanoseconds(st.st_ctim) >= recordTime_;
     return e.time == time && e.size == static_cast<std::uint64_t>(st.st_size);
   });
 }
@@ -149,15 +150,26 @@ void WrittenFiles::Take(const std::vector<fs::path>& paths,
     }
   }
   for (const std::string& p : doomed) RemoveBelow(folder_, p);
-  entries_.clear();
-  for (const std::string& p : taken) entries_.push_back({p, 0, -1});
+  // Each path as being written, and one of ours that stands there as it stands: a generation
+  // cut short before it rewrote the file leaves it ours.
+  std::vector<Entry> entries;
+  for (const std::string& p : taken) {
+    const std::optional<struct stat> st = StatBelow(folder_, p);
+    if (st && Claims(p, *st)) {
+      entries.push_back({p, static_cast<std::uint64_t>(st->st_size), Nanoseconds(st->st_mtim)});
+    }
+    entries.push_back({p, 0, -1});
+  }
+  entries_ = std::move(entries);
   Index();
   Save();
 }
 
 void WrittenFiles::Seal() {
   std::vector<Entry> sealed;
+  std::set<std::string> seen;
   for (Entry e : entries_) {
+    if (!seen.insert(e.path).second) continue;
     const std::optional<struct stat> st = StatBelow(folder_, e.path);
     if (!st || !S_ISREG(st->st_mode)) continue;
     e.size = static_cast<std::uint64_t>(st->st_size);
