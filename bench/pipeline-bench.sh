@@ -86,11 +86,9 @@ fi
 # Besides what a world and the road write, the benchmark writes the stand-in's settings and
 # its folder bench-tmp: a settings file of other bytes, a folder bench-tmp (the benchmark
 # removes its own when it ends) or a linked JVSTANDIN is not the benchmark's.
-declare -A marked=()
 for size in "${size_list[@]}"; do
   drive=$work/$size
   check_sample_drive "$drive" "Give --work a folder of its own."
-  marked[$size]=$sample_drive
   theirs=()
   if [ -L "$drive/JVSTANDIN" ] || { [ -e "$drive/JVSTANDIN" ] && [ ! -d "$drive/JVSTANDIN" ]; }; then
     theirs+=(JVSTANDIN)
@@ -118,30 +116,37 @@ mkdir -p "$work"
 printf '%s\n' "$results_header" >"$results"
 # The step's files of the size being timed, removed however the run ends.
 tmp=
-trap '[ -z "$tmp" ] || rm -rf "$tmp"' EXIT
+road_drive=
+# A road cut short by a failing step is still recorded as the road's, so that the next world
+# on the drive removes it.
+end_bench() {
+  [ -z "$road_drive" ] || "$build_dir/tools/meridax-sample" --drive "$road_drive" \
+    --road-end "$tmp/road" || echo "pipeline-bench: what the road wrote on $road_drive could not be recorded" >&2
+  [ -z "$tmp" ] || rm -rf "$tmp"
+}
+trap end_bench EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
 for size in "${size_list[@]}"; do
   drive=$work/$size
-  if [ "${marked[$size]}" = 1 ]; then
-    rm -rf "$drive/MERIDAXPROJECT"
-  else
-    mkdir -p "$drive"
-    mark_sample_drive "$drive" bench/pipeline-bench.sh
-  fi
-  mkdir -p "$drive/MERIDAXPROJECT"
+  # The generator decides on the drive again, then marks a new one or removes what a world and
+  # the road wrote on a sample drive, and writes the world: nothing of anyone else's.
+  echo "== $size: generating the world" >&2
+  mkdir -p "$drive"
+  "$build_dir/tools/meridax-sample" --drive "$drive" --size "$size" --seed "$seed" >&2
   for sub in OPTION1N HAHAHAN HAHA HAHAN SHUBOBA SHUBOBAN KYOSOBA KYOSOBAN UMAGOTOSETUP \
              UMAGOTOEXSETUP KISHUGOTOSETUP KISHUFUKUSHO; do
     mkdir -p "$drive/MERIDAXPROJECT/$sub"
   done
   mkdir -p "$drive/JVSTANDIN"
   [ -f "$drive/JVSTANDIN/settings.txt" ] || printf '%s' "$settings_text" >"$drive/JVSTANDIN/settings.txt"
-  echo "== $size: generating the world" >&2
-  "$build_dir/tools/meridax-sample" --out "$drive/JVDATA" --earlier "$drive/MERIDAXPROJECT" \
-    --size "$size" --seed "$seed" >&2
   mkdir "$drive/bench-tmp"
   tmp=$drive/bench-tmp
+  # What the road writes is recorded as the road's once around all its steps, not per step:
+  # listing the data folder twice would be timed with every step.
+  "$build_dir/tools/meridax-sample" --drive "$drive" --road-begin "$tmp/road"
+  road_drive=$drive
   i=0
   for entry in "${steps[@]}"; do
     i=$((i + 1))
@@ -149,7 +154,7 @@ for size in "${size_list[@]}"; do
     snapshot "$drive/MERIDAXPROJECT" >"$tmp/before"
     rm -f "$tmp/trace"
     sync
-    if ! MERIDAX_IO_TRACE=$tmp/trace /usr/bin/time -v -o "$tmp/time" \
+    if ! MERIDAX_ROAD_LIST=$tmp/road MERIDAX_IO_TRACE=$tmp/trace /usr/bin/time -v -o "$tmp/time" \
         "$pipeline" --build "$build_dir" --drive "$drive" --step "$i" >"$tmp/out" 2>&1; then
       echo "step $caption failed:" >&2
       cat "$tmp/out" >&2
@@ -183,6 +188,8 @@ for size in "${size_list[@]}"; do
       "$files_read" "$bytes_read" "$files_written" "$bytes_written" "$copy" >>"$results"
     echo "   $caption: $wall s" >&2
   done
+  road_drive=
+  "$build_dir/tools/meridax-sample" --drive "$drive" --road-end "$tmp/road"
   rm -rf "$tmp"
   tmp=
 done

@@ -7,9 +7,10 @@
 #   scripts/demo.sh [--size small|year|realistic] [--seed N]
 #
 # The drive C: of the run is out/demo-drive (or $MERIDAX_DEMO_DRIVE, relative to the current
-# folder): a new drive, one whose service and data folders hold no file, or one made for a
-# sample world, as scripts/run-pipeline.sh takes; any other is refused before anything is
-# installed, built or touched. -h or --help prints the usage on standard output.
+# folder): a new drive, one whose service and data folders hold no file, or a sample drive
+# holding only what a world and the road wrote, as scripts/run-pipeline.sh takes; any other
+# is refused before anything is removed or written, and before anything is installed or
+# built once a build can decide. -h or --help prints the usage on standard output.
 set -euo pipefail
 # A relative drive is taken from the folder the demo was started in, as the pipeline script
 # takes it, not from the repository it runs in.
@@ -22,8 +23,9 @@ usage: scripts/demo.sh [--size small|year|realistic] [--seed N]
 Installs what is missing, builds into build/ ($MERIDAX_BUILD_DIR), generates a sample
 world of the size (default small) and seed (default 1) on drive C: out/demo-drive
 ($MERIDAX_DEMO_DRIVE, a relative one taken from the current folder), runs every step on it
-headless and summarises what they wrote. The drive is new, its JVDATA and MERIDAXPROJECT
-hold no file, or a sample world made it.
+headless and summarises what they wrote. The drive is new, its JVDATA, JVDATA-expected and
+MERIDAXPROJECT hold no file (it is then marked as a sample drive), or it is a sample drive
+holding only what a world and the road wrote there, which a new world replaces.
 Exit status: 0, 1 when a step fails, 2 for a wrong argument or a drive it refuses.
 EOF
 }
@@ -55,12 +57,16 @@ done
 . scripts/folder-sizes.sh
 check_world_arguments "$size" "$seed"
 drive=${MERIDAX_DEMO_DRIVE:-$PWD/out/demo-drive}
+build_dir=${MERIDAX_BUILD_DIR:-build}
 # Before the long install and build: scripts/run-pipeline.sh generates only into such a drive.
+# The generator of an earlier build decides on the whole drive; before the first build only a
+# drive holding files and no mark is refused here, and the generator decides once built, in
+# scripts/run-pipeline.sh, still before anything is removed.
 check_sample_drive "$drive" \
-  "scripts/run-pipeline.sh --drive $drive --skip-generate runs the steps on the files there."
+  "scripts/run-pipeline.sh --drive $drive --skip-generate runs the steps on the files there." \
+  "$build_dir/tools/meridax-sample"
 
 scripts/setup-deps.sh
-build_dir=${MERIDAX_BUILD_DIR:-build}
 if [ -f "$build_dir/tools/meridax-run" ]; then
   echo "building into $build_dir/ (only what changed) ..."
 else

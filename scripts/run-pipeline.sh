@@ -14,11 +14,14 @@
 #   scripts/run-pipeline.sh [--build DIR] --print-steps
 #
 # A world is generated only into a new drive, one whose service and data folders hold no
-# file, or one it marked as made for a sample world (whose data folder it then clears);
-# any other drive is refused before anything is touched. --skip-generate keeps what stands
-# on the drive and runs the steps on it. The fit replaces the OPTION1N tables, which on a
-# user's drive come from outside the system: there it and the second category window, which
-# scores with what it fitted, run only with --fit; on a sample drive always.
+# file (which it then marks as a sample drive, saying so first), or a sample drive holding
+# only what a world and the road wrote (which a new world then replaces); meridax-sample
+# decides on the whole drive before anything is removed or written, and any other drive is
+# refused. On a sample drive the files a run of the road added are recorded as the road's
+# when it ends. --skip-generate keeps what stands on the drive and runs the steps on it. The
+# fit replaces the OPTION1N tables, which on a user's drive come from outside the system:
+# there it and the second category window, which scores with what it fitted, run only with
+# --fit; on a sample drive always.
 #
 # Prints each step's status lines with its place in the sequence; exits non-zero as soon
 # as a step fails. --step N runs step N alone (from 1, nothing generated); --print-steps
@@ -39,16 +42,17 @@ usage: scripts/run-pipeline.sh [--build DIR] [--drive DIR] [--size small|year|re
        scripts/run-pipeline.sh [--build DIR] --print-steps
 Runs every step of the road headless on drive C: DIR, after generating a sample world of
 the size (default small) and seed (default 1) into it: only into a new drive, one whose
-JVDATA and MERIDAXPROJECT hold no file, or one made for a sample world (its data folder is
-then cleared). --skip-generate runs the road again on what stands on the drive, keeping
-it. On a drive that no sample world was generated into, the fit (meridax-weights, which
-replaces the tables of each course kind in MERIDAXPROJECT/OPTION1N) and the second category
-window (the steps " (2)", which score with them) are left out unless --fit is given.
---step N runs step N alone; --print-steps lists the steps. --build: the build folder
-(default $MERIDAX_BUILD_DIR, else build/ of the repository); --drive: drive C: (default
-$MERIDAX_DEMO_DRIVE, else out/demo-drive of the repository, the demo's drive); a relative
-folder is taken from the current folder. Exit status: 0, 1 when a step fails, 2 for a
-wrong argument or a drive it refuses.
+JVDATA, JVDATA-expected and MERIDAXPROJECT hold no file (it is then marked as a sample
+drive, MERIDAX-SAMPLE-DRIVE.txt), or a sample drive holding only what a world and the road
+wrote there (a new world replaces that). --skip-generate runs the road again on what stands
+on the drive, keeping it. On a drive that no sample world was generated into, the fit
+(meridax-weights, which replaces the tables of each course kind in MERIDAXPROJECT/OPTION1N)
+and the second category window (the steps " (2)", which score with them) are left out
+unless --fit is given. --step N runs step N alone; --print-steps lists the steps. --build:
+the build folder (default $MERIDAX_BUILD_DIR, else build/ of the repository); --drive: drive
+C: (default $MERIDAX_DEMO_DRIVE, else out/demo-drive of the repository, the demo's drive); a
+relative folder is taken from the current folder. Exit status: 0, 1 when a step fails, 2
+for a wrong argument or a drive it refuses.
 EOF
 }
 usage() {
@@ -175,21 +179,41 @@ run_step() {  # "tool words..."
   esac
 }
 
+# On a sample drive, what a run of the road adds to the data folder is recorded as the road's
+# when the run ends, however it ends, so that a new world removes it and nothing of anyone
+# else's; the generator lists the data folder before and after (nothing on another drive).
+# A caller that runs the steps one by one and records around them all itself (the road's
+# benchmark, which times each step alone) names its list in MERIDAX_ROAD_LIST.
+begin_road() {
+  [ -z "${MERIDAX_ROAD_LIST:-}" ] || return 0
+  road_list=$(mktemp "${TMPDIR:-/tmp}/meridax-road-XXXXXX")
+  trap end_road EXIT
+  "$sample" --drive "$drive" --road-begin "$road_list"
+}
+end_road() {
+  local status=$?
+  if ! "$sample" --drive "$drive" --road-end "$road_list"; then
+    echo "run-pipeline: what the road wrote on $drive could not be recorded" >&2
+    [ "$status" != 0 ] || status=1
+  fi
+  rm -f "$road_list"
+  exit "$status"
+}
+
 if [ "$step_given" = 1 ]; then
+  begin_road
   run_step "${steps[only - 1]#*|}"
   exit
 fi
 
 if [ "$generate" = 1 ]; then
-  check_sample_drive "$drive" "--skip-generate runs the steps on the files there instead."
-  if [ "$sample_drive" = 1 ]; then
-    # A new world starts from a clean data folder: what stands there is the last world's and
-    # what the steps made of it. The generator replaces its own files in the service folder.
-    rm -rf "$data"
-  else
-    mkdir -p "$drive"
-    mark_sample_drive "$drive"
-  fi
+  # The generator decides on the whole drive before anything is removed or written; it marks
+  # a new drive (its first line says so) or removes what the road wrote on a sample drive,
+  # then writes the service folder for the download and, in the data folder, what comes from
+  # outside the system: the earlier generation and the OPTION1N tables.
+  check_sample_drive "$drive" "--skip-generate runs the steps on the files there instead." \
+    "$sample"
+  "$sample" --drive "$drive" --size "$size" --seed "$seed" "${hazards[@]}"
 fi
 
 mkdir -p "$data"
@@ -197,16 +221,10 @@ for sub in OPTION1N HAHAHAN HAHA HAHAN SHUBOBA SHUBOBAN KYOSOBA KYOSOBAN UMAGOTO
            UMAGOTOEXSETUP KISHUGOTOSETUP KISHUFUKUSHO; do
   mkdir -p "$data/$sub"
 done
-
-if [ "$generate" = 1 ]; then
-  # The service folder for the download, and in the data folder what comes from outside
-  # the system: the earlier generation and the OPTION1N tables.
-  "$sample" --out "$drive/JVDATA" --earlier "$data" --size "$size" --seed "$seed" \
-    "${hazards[@]}"
-fi
+begin_road
 
 # A generating run's drive is a sample drive once it is marked.
-[ "$generate" = 0 ] && ! is_sample_drive "$drive" || fit=1
+[ "$generate" = 0 ] && ! is_sample_drive "$drive" "$sample" || fit=1
 if [ "$fit" = 0 ]; then
   echo "steps $first_fit_step to $total left out: drive C: $drive is not a sample drive, and" \
     "meridax-weights would replace the tables of each course kind in MERIDAXPROJECT/OPTION1N" \

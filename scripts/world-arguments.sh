@@ -24,82 +24,55 @@ check_world_arguments() {  # SIZE SEED
 # A drive that a sample world was generated into has this file at its top.
 sample_drive_marker=MERIDAX-SAMPLE-DRIVE.txt
 
-# DRIVE HINT: a world is generated only into a new drive, one whose service folder (with the
-# expected raw files beside it) and data folder hold no file, or one marked as made for a
-# sample world, whose service folder then holds only files the generator lists as a world's
-# (by name: the download moves them into the folder from `pending`). Any other drive is
-# refused with the caller's `refuse` before anything is touched, naming what stands there;
-# HINT says what runs on it instead. Sets sample_drive to 1 on a marked drive.
+# DRIVE HINT [SAMPLE]: whether a world may be generated on drive C: DRIVE is decided by the
+# generator SAMPLE (default $build_dir/tools/meridax-sample), which looks at the whole drive:
+# a new drive, one whose JVDATA, JVDATA-expected and MERIDAXPROJECT hold no file, or a sample
+# drive (a mark beside the record of the run that wrote it) holding only what a world and the
+# road wrote there. Any other drive is refused with the caller's `refuse` before anything is
+# touched, naming the files that are someone else's; HINT says what runs on it instead. Sets
+# sample_drive to 1 on a sample drive. Without a generator that can decide (before the first
+# build), only a drive that holds a file and no mark is refused here, and the generator
+# decides once it is built, before anything is removed; sample_drive is then 0.
 check_sample_drive() {
-  local drive=$1 hint=$2 folder found path
-  local foreign=() existing=()
+  local drive=$1 hint=$2 sample=${3:-${build_dir:-}/tools/meridax-sample} said status folder
+  local existing=()
   sample_drive=0
   [ ! -e "$drive" ] || [ -d "$drive" ] || refuse "drive C: $drive is not a folder"
-  [ -f "$drive/$sample_drive_marker" ] && sample_drive=1
-  local folders=(JVDATA JVDATA-expected)
-  # A marked drive's data folder holds the world's files and what the steps made of them: not
-  # looked through, it may hold a realistic world's hundred thousand.
-  [ "$sample_drive" = 1 ] || folders+=(MERIDAXPROJECT)
-  for folder in "${folders[@]}"; do
+  if [ -x "$sample" ] && "$sample" --help 2>/dev/null | grep -q -- '--drive DRIVE --check'; then
+    said=$("$sample" --drive "$drive" --check 2>&1) && status=0 || status=$?
+    [ "$status" = 0 ] || refuse "${said#meridax-sample: } $hint"
+    [ "$said" != "sample drive" ] || sample_drive=1
+    return 0
+  fi
+  # A mark is a file of its own (not a link); whether it counts the generator decides.
+  local mark=$drive/$sample_drive_marker
+  if [ -L "$mark" ] || { [ -e "$mark" ] && [ ! -f "$mark" ]; }; then
+    refuse "drive C: $drive: its $sample_drive_marker was not taken for a sample drive's mark: \
+it is a link or no file. Nothing is written over it or through it; remove it to take the drive \
+as a new one; nothing was removed or written. $hint"
+  fi
+  [ ! -f "$mark" ] || return 0
+  for folder in JVDATA JVDATA-expected MERIDAXPROJECT; do
     if [ -e "$drive/$folder" ] || [ -L "$drive/$folder" ]; then existing+=("$drive/$folder"); fi
   done
-  if [ ${#existing[@]} -gt 0 ]; then
-    # A name holding a line break reads as two names, neither a world's.
-    found=$(find "${existing[@]}" ! -type d -print) ||
-      refuse "cannot look through the folders of drive C: $drive"
-    found=$(LC_ALL=C sort <<<"$found")
-    if [ "$sample_drive" = 1 ]; then
-      local -A service=()
-      local -A expected=([meridax-sample-files.txt]=1 [meridax-sample-service-files.txt]=1)
-      local name
-      while IFS= read -r name; do
-        [ -z "$name" ] || service[$name]=1
-      done < <(_sample_names "$drive/JVDATA-expected/meridax-sample-service-files.txt")
-      while IFS= read -r name; do
-        [ -z "$name" ] || expected[$name]=1
-      done < <(_sample_names "$drive/JVDATA-expected/meridax-sample-files.txt")
-    fi
-    while IFS= read -r path; do
-      [ -n "$path" ] || continue
-      if [ "$sample_drive" = 1 ]; then
-        case ${path#"$drive"/} in
-          JVDATA/*) [ -z "${service[${path##*/}]+x}" ] || continue ;;
-          JVDATA-expected/*) [ -z "${expected[${path##*/}]+x}" ] || continue ;;
-        esac
-      fi
-      foreign+=("${path#"$drive"/}")
-    done <<<"$found"
-  fi
-  [ ${#foreign[@]} -gt 0 ] || return 0
-  local shown=${foreign[0]} n
-  for ((n = 1; n < ${#foreign[@]} && n < 3; n++)); do shown+=", ${foreign[n]}"; done
-  [ ${#foreign[@]} -le 3 ] || shown+=" and $((${#foreign[@]} - 3)) more"
-  refuse "drive C: $drive holds files that no sample world wrote: $shown. A world is \
-generated only on a new drive, one whose JVDATA and MERIDAXPROJECT hold no file, or one made \
-for a sample world ($sample_drive_marker at its top); nothing was removed or written. $hint"
+  [ ${#existing[@]} -gt 0 ] || return 0
+  said=$(find "${existing[@]}" ! -type d -print -quit) ||
+    refuse "cannot look through the folders of drive C: $drive"
+  [ -z "$said" ] || refuse "drive C: $drive holds files that no sample world wrote: \
+${said#"$drive"/}. A world is generated only on a new drive, one whose JVDATA, JVDATA-expected \
+and MERIDAXPROJECT hold no file, or a sample drive ($sample_drive_marker at its top); nothing \
+was removed or written. $hint"
 }
 
-# DRIVE: whether a sample world was generated into the drive, which makes its data folder
-# the world's and the road's, not a user's: as check_sample_drive decides it.
+# DRIVE [SAMPLE]: whether the drive is a sample drive (its mark counts, as the generator
+# SAMPLE decides, default $build_dir/tools/meridax-sample), whose data folder is then the
+# world's and the road's, not a user's; says why not on standard output where its mark does
+# not count. Whatever else stands there: a world may still be refused on it.
 is_sample_drive() {
-  [ -f "$1/$sample_drive_marker" ]
-}
-
-# RECORD: the names of the files the generator's RECORD lists, one a line.
-_sample_names() {
-  [ ! -f "$1" ] || tail -n +2 "$1" | cut -f3- | sed 's|.*/||'
-}
-
-# DRIVE [MAKER]: marks a drive as made for a sample world, saying what a new world does to it.
-mark_sample_drive() {
-  local maker=${2:-scripts/run-pipeline.sh (which scripts/demo.sh runs)}
-  { echo "This drive C: was made for a sample world by $maker."
-    cat <<'TEXT'
-A new world on it replaces the files a sample world wrote into JVDATA and
-JVDATA-expected (meridax-sample lists them in JVDATA-expected) and clears the data folder
-MERIDAXPROJECT, which holds only the world's files and what the steps made of them: keep
-your own data on another drive. scripts/run-pipeline.sh --skip-generate runs the steps again
-on what stands here, without a new world.
-TEXT
-  } >"$1/$sample_drive_marker"
+  local said
+  said=$("${2:-${build_dir:-}/tools/meridax-sample}" --drive "$1" --is-sample) ||
+    refuse "cannot look at drive C: $1"
+  [ "$said" = "sample drive" ] && return 0
+  [ "$said" = "not a sample drive" ] || echo "drive C: $1 is ${said}"
+  return 1
 }

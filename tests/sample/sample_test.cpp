@@ -1,7 +1,9 @@
 // The sample generator's output as files: the same seed gives the same bytes, every record
 // has the length of its kind, and each hazard is there exactly when it is asked for.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -9,6 +11,7 @@
 #include <string>
 
 #include "datasetup/common/data_files.h"
+#include "platform/files/io_error.h"
 #include "platform/formats/text_file.h"
 #include "records/parsers.h"
 #include "tests/sample/service_files.h"
@@ -83,34 +86,48 @@ TEST(SampleGeneratorTest, AGenerationReplacesTheFilesOfAnEarlierOne) {
   EXPECT_EQ(Difference(FolderBytes(a.expected()), FolderBytes(clean.expected())), "");
 }
 
-// A file that cannot be written fails the generation, and says why.
+// A file that cannot be written fails the generation and says why, naming the file and not
+// the temporary it is written under: a folder where it goes, or a file that grows past what
+// the process may write (the stream keeps no cause of its own, as on a full disk). A file is
+// replaced whole, so nothing planted at its name is written through.
 TEST(SampleGeneratorTest, AFileThatCannotBeWrittenFailsTheGenerationAndSaysWhy) {
   testing::TempDrive drive;
   sample::Options options;
   options.out = drive.root() / "JVDATA";
   options.expected = drive.root() / "expected";
   const auto race = options.expected / sample::RawFileName("RA");
+  const auto served = options.out / "D0001.dat";
   const struct {
     const char* name;
     std::filesystem::path file;
-    bool folder;  // else a full disk under its name
-    std::string why;
+    const char* step;  // of the generation's progress, after which the fault is put in
+    bool folder;       // else a limit on the size of a file written
+    std::string said;
   } cases[] = {
-      {"a folder where the race file belongs", race, true, "ファイルの場所にフォルダがあります"},
-      {"an expected file on a full disk", race, false, "ディスクがいっぱいです"},
-      {"a service file on a full disk", options.out / "D0001.dat", false, "ディスクがいっぱいです"},
+      {"a folder where the race file belongs", race, "laying out the records", true,
+       "置き換えられません " + PathNames(race) + ": ファイルの場所にフォルダがあります"},
+      {"an expected file too large", race, "writing the expected raw files", false,
+       "書き込めません " + race.string() + ": ファイルが大きすぎます"},
+      {"a service file too large", served, "laying out the records", false,
+       "書き込めません " + served.string() + ": ファイルが大きすぎます"},
   };
+  // Past the limit a write fails with EFBIG, once the signal that would end the process is
+  // ignored.
+  ::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit unlimited;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &unlimited), 0);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(c.file);  // as an earlier case's generation left it
     // Put in place once the folders are checked: the generator takes no file it did not write.
     options.progress = [&](const std::string& step) {
-      if (step != "laying out the records") return;
+      if (step != c.step) return;
       std::filesystem::create_directories(c.file.parent_path());
       if (c.folder) {
         std::filesystem::create_directory(c.file);
       } else {
-        std::filesystem::create_symlink("/dev/full", c.file);
+        const struct rlimit small = {8192, unlimited.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &small);
       }
     };
     std::string said;
@@ -119,8 +136,13 @@ TEST(SampleGeneratorTest, AFileThatCannotBeWrittenFailsTheGenerationAndSaysWhy) 
     } catch (const std::runtime_error& e) {
       said = e.what();
     }
-    EXPECT_EQ(said, "書き込めません " + c.file.string() + ": " + c.why);
+    ::setrlimit(RLIMIT_FSIZE, &unlimited);
+    EXPECT_EQ(said, c.said);
     std::filesystem::remove(c.file);
+    // No temporary is left beside the file.
+    for (const auto& entry : std::filesystem::directory_iterator(c.file.parent_path())) {
+      EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+    }
   }
 }
 

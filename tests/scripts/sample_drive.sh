@@ -7,7 +7,14 @@
 # new drive, empty folders and the stand-in's settings alone are taken, the settings kept;
 # a new world on a sample drive leaves nothing of the world before, also after a download
 # moved its files, and one whose service folder got a delivered file is refused.
-#   sample_drive.sh BUILD_DIR refused|worlds
+# users: a sample drive holding a file of someone else's (in the service, expected or data
+# folder, or put there before a run of the road) is refused by both scripts before anything
+# is removed, naming it and the folders a new world replaces. marks: a mark copied alone, a
+# link or a dangling link is not taken, and nothing is written through it; a drive restored
+# whole stays a sample drive. records: entries of the generator's records that leave their
+# folder, pass a link or belong to a world still being written claim nothing, and a file is
+# replaced whole, so a hard link to it keeps the old bytes.
+#   sample_drive.sh BUILD_DIR refused|worlds|users|marks|records
 set -uo pipefail
 build=$(cd "$1" && pwd)
 part=$2
@@ -47,17 +54,36 @@ put_settings() {
 }
 
 # STATUS PATTERN DIR COMMAND...: the command exits with STATUS, says PATTERN (an extended
-# regular expression) on standard error and leaves DIR as it was.
+# regular expression) on standard error, prints nothing on standard output (the demo neither
+# installs nor builds) and leaves DIR as it was.
 refused() {
   local status=$1 pattern=$2 dir=$3 before got
   shift 3
   before=$(snapshot "$dir")
-  "$@" >/dev/null 2>"$work/err" </dev/null
+  "$@" >"$work/out" 2>"$work/err" </dev/null
   got=$?
   [ "$got" = "$status" ] || fail "${*##*/}: exit status $got, not $status"
   grep -Eq -- "$pattern" "$work/err" || fail "${*##*/}: standard error does not say /$pattern/"
+  [ ! -s "$work/out" ] || fail "${*##*/}: printed $(head -1 "$work/out")"
   [ "$(snapshot "$dir")" = "$before" ] || fail "${*##*/}: files changed in $dir"
 }
+
+# DRIVE: the README's empty drive for one's own data, made a sample drive by a first run of
+# the road on seed 1, whose first line must say so.
+sample_drive() {
+  own_folders "$1"
+  "$pipeline" --build "$build" --drive "$1" --seed 1 >"$work/out" 2>"$work/err" ||
+    fail "the road on the empty drive $1 failed"
+  grep -Eq "^meridax-sample: drive C: $1 is now a sample drive, marked by \
+MERIDAX-SAMPLE-DRIVE.txt at its top: a new world on it replaces what a world and the road \
+wrote in JVDATA, JVDATA-expected and MERIDAXPROJECT" <(head -1 "$work/out") ||
+    fail "the first line of the run does not say that it marked $1: $(head -1 "$work/out")"
+}
+# The nanoseconds of a file's last change, as the generator's records hold them.
+mtime() { date -r "$1" +%s%N; }
+replaces="It is a sample drive: a new world on it would replace what a world and the road wrote \
+in JVDATA, JVDATA-expected and MERIDAXPROJECT, and these are someone else's; nothing was \
+removed or written\..*--skip-generate"
 
 case $part in
   refused)
@@ -127,8 +153,148 @@ case $part in
     refused 2 "^run-pipeline: drive C: $drive holds files that no sample world wrote: \
 JVDATA/pending/RACES2019.dat\." "$drive" "$pipeline" --build "$build" --drive "$drive" --seed 3
     ;;
+  users)
+    # Someone's files on a sample drive stop a new world before anything is removed: the
+    # pipeline script and the demo name them and the folders a world would replace.
+    base=$work/base
+    sample_drive "$base"
+    for own in "JVDATA/D0003.dat MERIDAXPROJECT/mine.txt" JVDATA-expected/RA20190101.dat \
+               MERIDAXPROJECT/KETTONUM20190501.dat MERIDAXPROJECT/UMAGOTOSETUP/mine.dat; do
+      name=${own%% *}
+      drive=$work/own-${name//\//-}
+      cp -a "$base" "$drive"
+      for file in $own; do echo "my own bytes" >"$drive/$file"; done
+      named=${own// /, }
+      refused 2 "^run-pipeline: drive C: $drive holds files that no sample world wrote: \
+$named\. $replaces" "$drive" "$pipeline" --build "$build" --drive "$drive" --seed 2
+      refused 2 "^demo: drive C: $drive holds files that no sample world wrote: $named\. \
+$replaces" "$drive" env MERIDAX_DEMO_DRIVE="$drive" "$demo"
+    done
+
+    # A file put there before a run of the road on the drive stays someone else's after it;
+    # what that run and a step run alone (as from a window) wrote is the road's.
+    drive=$work/rerun
+    cp -a "$base" "$drive"
+    echo "my horses" >"$drive/MERIDAXPROJECT/mine.txt"
+    "$pipeline" --build "$build" --drive "$drive" --skip-generate >/dev/null 2>"$work/err" ||
+      fail "the road again on the sample drive failed"
+    "$pipeline" --build "$build" --drive "$drive" --step 16 >/dev/null 2>"$work/err" ||
+      fail "the sixteenth step alone on the sample drive failed"
+    refused 2 "^run-pipeline: drive C: $drive holds files that no sample world wrote: \
+MERIDAXPROJECT/mine.txt\. $replaces" "$drive" "$pipeline" --build "$build" --drive "$drive" --seed 2
+    rm -f "$drive/MERIDAXPROJECT/mine.txt"
+    # Without it, a new world replaces everything the world and the road wrote.
+    touch "$work/stamp"
+    sleep 0.01
+    "$pipeline" --build "$build" --drive "$drive" --seed 2 >"$work/out" 2>"$work/err" ||
+      fail "seed 2 after the reruns on the sample drive failed"
+    left=$(find "$drive/JVDATA" "$drive/JVDATA-expected" "$drive/MERIDAXPROJECT" -type f \
+      ! -newer "$work/stamp" | head -3)
+    [ -z "$left" ] || fail "seed 2 left files of seed 1: $left"
+    ! grep -q "is now a sample drive" "$work/out" || fail "a sample drive was marked again"
+    ;;
+  marks)
+    # A mark counts only beside the record of the run that wrote it: copied alone, linked or
+    # dangling, it is not taken, and nothing is written through a link.
+    base=$work/base
+    sample_drive "$base"
+    for kind in copied linked dangling; do
+      drive=$work/$kind
+      own_folders "$drive"
+      case $kind in
+        copied) cp "$base/MERIDAX-SAMPLE-DRIVE.txt" "$drive/"
+                why="no JVDATA-expected/meridax-sample-road-files.txt of the run that wrote it" ;;
+        linked) ln -s "$base/MERIDAX-SAMPLE-DRIVE.txt" "$drive/"
+                why="it is a link" ;;
+        dangling) mkdir -p "$work/elsewhere"
+                  ln -s "$work/elsewhere/mark.txt" "$drive/MERIDAX-SAMPLE-DRIVE.txt"
+                  why="it is a link" ;;
+      esac
+      untaken="MERIDAX-SAMPLE-DRIVE.txt was not taken for a sample drive's mark: $why"
+      if [ "$kind" = dangling ]; then
+        # An empty drive otherwise: the mark is not written through the link.
+        refused 2 "^run-pipeline: drive C: $drive: its $untaken.*nothing was removed or written" \
+          "$drive" "$pipeline" --build "$build" --drive "$drive" --seed 1
+        refused 2 "^demo: drive C: $drive: its $untaken" "$drive" \
+          env MERIDAX_DEMO_DRIVE="$drive" "$demo"
+        # Before the first build too, with no generator to decide: nothing built.
+        refused 2 "^demo: drive C: $drive: its MERIDAX-SAMPLE-DRIVE.txt was not taken for a \
+sample drive's mark: it is a link" "$drive" \
+          env MERIDAX_DEMO_DRIVE="$drive" MERIDAX_BUILD_DIR="$work/first-build" "$demo"
+        [ ! -e "$work/first-build" ] || fail "the demo built before it refused the drive"
+        [ ! -e "$work/elsewhere/mark.txt" ] || fail "a mark was written through a link"
+        continue
+      fi
+      # Someone's earlier generation and a table of theirs.
+      echo "my horses" >"$drive/MERIDAXPROJECT/KETTONUM20180101.dat"
+      echo "my table" >"$drive/MERIDAXPROJECT/OPTION1N/QA1SibaTotalData201901N2025.dat"
+      refused 2 "^run-pipeline: drive C: $drive holds files that no sample world wrote: \
+MERIDAXPROJECT/KETTONUM20180101.dat, MERIDAXPROJECT/OPTION1N/QA1SibaTotalData201901N2025.dat\. \
+Its mark does not count \(its $untaken" "$drive" \
+        "$pipeline" --build "$build" --drive "$drive" --seed 1
+    done
+
+    # A sample drive moved or restored whole stays one.
+    cp -a "$base" "$work/restored"
+    rm -rf "$base"
+    "$pipeline" --build "$build" --drive "$work/restored" --seed 2 >"$work/out" 2>"$work/err" ||
+      fail "a new world on a sample drive restored whole was refused"
+    ;;
+  records)
+    # The generator alone: a path read from its records names nothing outside their folders,
+    # an entry of a world still being written claims no file of someone else's, and a file is
+    # replaced whole.
+    generate() {  # DIR SEED
+      "$sample" --out "$1/JVDATA" --earlier "$1/data" --size small --seed "$2" \
+        >/dev/null 2>"$work/err"
+    }
+    # RECORD FORM: an entry of the record naming the victim outside its folder.
+    for form in "data/meridax-sample-files.txt ../elsewhere/victim.dat" \
+                "data/meridax-sample-files.txt link/victim.dat" \
+                "JVDATA-expected/meridax-sample-files.txt ../elsewhere/victim.dat" \
+                "JVDATA-expected/meridax-sample-service-files.txt ABSOLUTE" \
+                "JVDATA-expected/meridax-sample-service-files.txt ../elsewhere/victim.dat" \
+                "JVDATA-expected/meridax-sample-service-files.txt pending/../../elsewhere/victim.dat"; do
+      read -r record entry <<<"$form"
+      dir=$work/records-${form//[\/ .]/-}
+      generate "$dir" 1 || fail "the first world in $dir failed"
+      mkdir -p "$dir/elsewhere"
+      echo "someone's" >"$dir/elsewhere/victim.dat"
+      ln -s ../elsewhere "$dir/data/link"
+      [ "$entry" != ABSOLUTE ] || entry=$dir/elsewhere/victim.dat
+      printf '%s\t%s\t%s\n' "$(stat -c %s "$dir/elsewhere/victim.dat")" \
+        "$(mtime "$dir/elsewhere/victim.dat")" "$entry" >>"$dir/$record"
+      generate "$dir" 2 || fail "$form: the second world failed"
+      [ -f "$dir/elsewhere/victim.dat" ] || fail "$form: the generator removed a file outside"
+    done
+
+    # A file of someone's under a name that a record of a world being written lists.
+    dir=$work/unsealed
+    mkdir -p "$dir/data"
+    echo "my horses" >"$dir/data/KETTONUM20180101.dat"
+    sleep 0.05
+    printf '%s\n%s\n' "meridax-sample: the files a sample world wrote here; a new world replaces \
+or removes these and no other" $'0\t-1\tKETTONUM20180101.dat' >"$dir/data/meridax-sample-files.txt"
+    refused 2 "^meridax-sample: nothing written: $dir/data/KETTONUM20180101.dat stand where" \
+      "$dir" "$sample" --earlier "$dir/data" --size small --seed 1
+
+    # A hard link that someone made to a generated file keeps the old bytes.
+    dir=$work/linked
+    generate "$dir" 1 || fail "the first world in $dir failed"
+    mkdir "$dir/backup"
+    for file in data/KETTONUM20180101.dat data/OPTION1N/HAHAUMA.dat JVDATA/D0001.dat \
+                JVDATA-expected/RA20190101.dat data/meridax-sample-files.txt; do
+      ln "$dir/$file" "$dir/backup/${file//\//-}"
+    done
+    before=$(cd "$dir/backup" && sha256sum -- *)
+    generate "$dir" 2 || fail "the second world in $dir failed"
+    [ "$(cd "$dir/backup" && sha256sum -- *)" = "$before" ] ||
+      fail "a new world wrote into other names of its old files"
+    cmp -s "$dir/data/KETTONUM20180101.dat" "$dir/backup/data-KETTONUM20180101.dat" &&
+      fail "the second world wrote no new horse list"
+    ;;
   *)
-    echo "usage: sample_drive.sh BUILD_DIR refused|worlds" >&2
+    echo "usage: sample_drive.sh BUILD_DIR refused|worlds|users|marks|records" >&2
     exit 2
     ;;
 esac

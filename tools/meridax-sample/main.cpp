@@ -1,13 +1,20 @@
 // Writes a sample racing world as the data service's folder:
 //   meridax-sample [--out DIR] [--earlier DATA] --size small|year|realistic|half --seed N
 //                  [--no-hazards] [--expected PATH]
+//   meridax-sample --drive DRIVE --size ... --seed N [--no-hazards]
+//   meridax-sample --drive DRIVE --check | --is-sample | --mark | --road-begin LIST
+//                  | --road-end LIST
 // Beside the service folder (DIR-expected unless --expected says otherwise) it writes the
 // raw record files that a correct download of the folder produces. With --earlier it
 // writes into the data folder DATA what comes from outside the system: the earlier
 // generation "20180101" and the OPTION1N tables. At least one of --out and --earlier. It
 // replaces or removes only the files a sample world wrote there, which it lists in
 // meridax-sample-files.txt of the data and the expected folder and, for the service folder,
-// meridax-sample-service-files.txt of the expected folder.
+// meridax-sample-service-files.txt of the expected folder. --drive DRIVE generates into drive
+// C: DRIVE (JVDATA, JVDATA-expected and MERIDAXPROJECT) once the whole drive is found to be
+// new, empty or a sample drive (sample_drive.h), marking or clearing it first; --check only
+// decides, --is-sample says whether its mark counts (whatever else stands there), --mark marks, and --road-begin/--road-end around a run of the road record what it
+// wrote there.
 // -h or --help prints the usage on standard output.
 
 #include <cerrno>
@@ -19,6 +26,7 @@
 #include <string>
 #include <string_view>
 
+#include "tools/sample/sample_drive.h"
 #include "tools/sample/service.h"
 #include "tools/sample/written_files.h"
 
@@ -27,16 +35,65 @@ namespace {
 constexpr const char* kUsage =
     "usage: meridax-sample [--out DIR] [--earlier DATA] --size small|year|realistic|half "
     "--seed N [--no-hazards] [--expected PATH]\n"
+    "       meridax-sample --drive DRIVE --size small|year|realistic|half --seed N [--no-hazards]\n"
+    "       meridax-sample --drive DRIVE --check | --is-sample | --mark | --road-begin LIST\n"
+    "                      | --road-end LIST\n"
     "Writes a sample racing world as the data service's folder DIR, with the raw record files\n"
     "a correct download of it gives in DIR-expected (or PATH), and with --earlier the earlier\n"
     "generation and the OPTION1N tables into the data folder DATA; at least one of --out and\n"
     "--earlier. It replaces or removes only files that a sample world wrote there.\n"
+    "--drive DRIVE: the world goes into drive C: DRIVE (its JVDATA and MERIDAXPROJECT), only\n"
+    "when the drive is new, its JVDATA, JVDATA-expected and MERIDAXPROJECT hold no file, or it\n"
+    "is a sample drive (MERIDAX-SAMPLE-DRIVE.txt) holding only what a world and the road wrote;\n"
+    "a new drive is marked, a sample drive's road files removed. --check says \"new drive\" or\n"
+    "\"sample drive\" and writes nothing; --is-sample says \"sample drive\" where the drive's mark\n"
+    "counts, else \"not a sample drive\" and why, whatever else stands there; --mark marks a\n"
+    "new drive; --road-begin LIST and --road-end LIST, around a run of the road, record the\n"
+    "files it added to a sample drive.\n"
     "Exit status: 0, 1 when something cannot be written, 2 for a wrong argument or when a\n"
-    "file that no sample world wrote stands where the world goes (nothing is then written).\n";
+    "file that no sample world wrote stands where the world goes, or a drive is refused\n"
+    "(nothing is then written).\n";
 
 int Usage() {
   std::cerr << kUsage;
   return 2;
+}
+
+// --check, --is-sample, --mark, --road-begin or --road-end on a drive.
+int ActOnDrive(const std::filesystem::path& drive, const std::string& act,
+               const std::filesystem::path& list) {
+  using namespace meridax::sample;
+  try {
+    if (act == "--road-begin") {
+      BeginRoad(drive, list);
+    } else if (act == "--road-end") {
+      EndRoad(drive, list);
+    } else if (act == "--is-sample") {
+      // Whether the road may treat the data folder as the world's and its own (and so fit
+      // over its tables), not whether a world may be generated here.
+      const DriveState state = LookAtDrive(drive, false);
+      std::cout << (state.sample ? "sample drive" : "not a sample drive");
+      if (!state.sample && !state.markUntaken.empty()) {
+        std::cout << ": its " << kMarkName << " does not count (" << state.markUntaken << ')';
+      }
+      std::cout << std::endl;
+    } else {
+      DriveState state = LookAtDrive(drive);
+      RequireWorldDrive(drive, state);
+      if (act == "--mark") {
+        if (!state.sample) PrepareWorldDrive(drive, state, std::cout);
+      } else {
+        std::cout << (state.sample ? "sample drive" : "new drive") << std::endl;
+      }
+    }
+  } catch (const DriveRefused& e) {
+    std::cerr << "meridax-sample: " << e.what() << '\n';
+    return 2;
+  } catch (const std::exception& e) {
+    std::cerr << "meridax-sample: " << e.what() << '\n';
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -45,11 +102,13 @@ int main(int argc, char** argv) {
   using namespace meridax::sample;
   Options options;
   bool haveSize = false, haveSeed = false;
+  std::filesystem::path drive, roadList;
+  std::string driveAct;  // --check, --is-sample, --mark, --road-begin or --road-end
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
     if (arg == "--out" || arg == "--expected" || arg == "--earlier" || arg == "--size" ||
-        arg == "--seed") {
+        arg == "--seed" || arg == "--drive" || arg == "--road-begin" || arg == "--road-end") {
       const char* v = value();
       if (!v) {
         std::cerr << "meridax-sample: " << arg << " needs a value\n";
@@ -63,6 +122,12 @@ int main(int argc, char** argv) {
       if (arg == "--out") options.out = v;
       if (arg == "--earlier") options.earlier = v;
       if (arg == "--expected") options.expected = v;
+      if (arg == "--drive") drive = v;
+      if (arg == "--road-begin" || arg == "--road-end") {
+        if (!driveAct.empty()) return Usage();
+        driveAct = arg;
+        roadList = v;
+      }
       if (arg == "--size") {
         const auto size = SizeNamed(v);
         if (!size) {
@@ -88,6 +153,9 @@ int main(int argc, char** argv) {
         }
         haveSeed = true;
       }
+    } else if (arg == "--check" || arg == "--is-sample" || arg == "--mark") {
+      if (!driveAct.empty()) return Usage();
+      driveAct = arg;
     } else if (arg == "--no-hazards") {
       options.hazards = Hazards::None();
     } else if (arg == "-h" || arg == "--help") {
@@ -98,6 +166,22 @@ int main(int argc, char** argv) {
       std::cerr << "meridax-sample: unknown argument " << arg << '\n';
       return Usage();
     }
+  }
+  if (!drive.empty()) {
+    // The drive names the folders; the acts on it alone take no world.
+    if (!options.out.empty() || !options.earlier.empty() || !options.expected.empty()) {
+      std::cerr << "meridax-sample: --drive names the folders itself\n";
+      return Usage();
+    }
+    if (!driveAct.empty()) {
+      if (haveSize || haveSeed) return Usage();
+      return ActOnDrive(drive, driveAct, roadList);
+    }
+    options.out = drive / "JVDATA";
+    options.earlier = drive / "MERIDAXPROJECT";
+  } else if (!driveAct.empty()) {
+    std::cerr << "meridax-sample: " << driveAct << " needs --drive\n";
+    return Usage();
   }
   if ((options.out.empty() && options.earlier.empty()) || !haveSize || !haveSeed) return Usage();
 
@@ -111,6 +195,11 @@ int main(int argc, char** argv) {
     };
   }
   try {
+    if (!drive.empty()) {
+      DriveState state = LookAtDrive(drive);
+      RequireWorldDrive(drive, state);
+      PrepareWorldDrive(drive, state, std::cout);
+    }
     const Summary summary = Generate(options);
     errno = 0;
     if (!(std::cout << summary.Line(options) << std::endl)) {
@@ -122,6 +211,9 @@ int main(int argc, char** argv) {
       return 1;
     }
   } catch (const ForeignFiles& e) {
+    std::cerr << "meridax-sample: " << e.what() << '\n';
+    return 2;
+  } catch (const DriveRefused& e) {
     std::cerr << "meridax-sample: " << e.what() << '\n';
     return 2;
   } catch (const std::exception& e) {

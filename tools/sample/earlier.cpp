@@ -17,6 +17,7 @@
 #include "records/parsers.h"
 #include "tools/sample/emit.h"
 #include "tools/sample/parallel.h"
+#include "tools/sample/whole_file.h"
 #include "tools/sample/world_params.h"
 
 namespace meridax::sample {
@@ -71,21 +72,21 @@ std::vector<int> Spread(const std::vector<int>& v, int count) {
 template <class Emit, class Skip>
 std::size_t WriteStored(const fs::path& path, const std::vector<int>& order,
                         records::ParsedRecord& parsed, Emit emit, Skip skip) {
-  TextWriter out(path, TextWriter::Mode::kOutput);
+  WholeFile file(path);
   std::size_t written = 0;
   for (int item : order) {
     if (skip(item)) continue;
-    out.Raw(Stored(parsed, emit(item)));
+    file.out().Raw(Stored(parsed, emit(item)));
     ++written;
   }
-  out.Close();
+  file.Close();
   return written;
 }
 
 void WriteIds(const fs::path& path, const std::vector<std::string>& ids) {
-  TextWriter out(path, TextWriter::Mode::kOutput);
-  for (const std::string& id : ids) out.Str(id).EndLine();
-  out.Close();
+  WholeFile file(path);
+  for (const std::string& id : ids) file.out().Str(id).EndLine();
+  file.Close();
 }
 
 // Whom the generation knows and lists: every horse but every 50th of the current list, and
@@ -198,9 +199,9 @@ EarlierSummary WriteEarlier(const World& w, const fs::path& data) {
         fs::remove(path);
         continue;
       }
-      TextWriter out(path, TextWriter::Mode::kOutput);
-      for (int r : runs[static_cast<std::size_t>(h)]) out.Raw(Stored(se, emit.Runner(r)));
-      out.Close();
+      WholeFile file(path);
+      for (int r : runs[static_cast<std::size_t>(h)]) file.out().Raw(Stored(se, emit.Runner(r)));
+      file.Close();
       ++summary.raceFiles;
     }
   });
@@ -272,14 +273,14 @@ EarlierSummary WriteEarlier(const World& w, const fs::path& data) {
     const int unsold = hz.earlierSaleMissing && !sold.empty()
                            ? w.sales[static_cast<std::size_t>(sold[sold.size() / 2])].horse
                            : -1;
-    TextWriter out(at(RawRecordFileName("HS", kEarlierGeneration)), TextWriter::Mode::kOutput);
+    WholeFile file(at(RawRecordFileName("HS", kEarlierGeneration)));
     for (int s = 0; s < static_cast<int>(w.sales.size()); ++s) {
       const int h = w.sales[static_cast<std::size_t>(s)].horse;
       if (!known[static_cast<std::size_t>(h)] || h == unsold) continue;
-      out.Raw(emit.Sale(s));
+      file.out().Raw(emit.Sale(s));
       ++summary.sales;
     }
-    out.Close();
+    file.Close();
   });
 
   jobs.push_back([&] {

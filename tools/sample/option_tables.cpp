@@ -12,6 +12,7 @@
 #include "records/parsers.h"
 #include "tools/sample/earlier.h"
 #include "tools/sample/emit.h"
+#include "tools/sample/whole_file.h"
 
 namespace meridax::sample {
 
@@ -23,12 +24,12 @@ void WriteMinimalCategoryTables(const fs::path& data) {
     const CategoryTableFiles t = CategoryTableFilesOf(kind);
     // The totals as the window reads them: 30 counts without the leading pair that the
     // categorisation writes.
-    TextWriter totals(PathBelow(data, t.totals), TextWriter::Mode::kOutput);
-    for (int item = 1; item <= 30; ++item) totals.Num(0).EndLine();
+    WholeFile totals(PathBelow(data, t.totals));
+    for (int item = 1; item <= 30; ++item) totals.out().Num(0).EndLine();
     totals.Close();
     for (const std::string* n :
          {&t.categories, &t.agariWeights, &t.paceWeights, &t.sohaWeights, &t.counts}) {
-      TextWriter(PathBelow(data, *n), TextWriter::Mode::kOutput).Close();
+      WholeFile(PathBelow(data, *n)).Close();
     }
   }
 }
@@ -64,7 +65,8 @@ std::size_t WriteDamStatistics(const World& w, const std::vector<bool>& known,
            w.breeding[static_cast<std::size_t>(b)].number;
   });
   CreateFolders(PathBelow(data, kOptionFolder));
-  TextWriter out(PathBelow(data, kDamHorseStatFileName), TextWriter::Mode::kOutput);
+  WholeFile file(PathBelow(data, kDamHorseStatFileName));
+  TextWriter& out = file.out();
   Emitter emit(w);
   records::ParsedUM um;
   for (int d : dams) {
@@ -79,7 +81,7 @@ std::size_t WriteDamStatistics(const World& w, const std::vector<bool>& known,
     }
     out.Raw(BuildParentStatRecord(w.breeding[static_cast<std::size_t>(d)].number, totals));
   }
-  out.Close();
+  file.Close();
   return dams.size();
 }
 

@@ -289,14 +289,18 @@ std::string Unwritten(const fs::path& path) {
   return "書き込めません " + path.string() + (errno != 0 ? ": " + ErrorCause(errno) : "");
 }
 
+// Written whole under a temporary name and renamed over the old file, so another name of
+// the old file keeps its bytes.
 void WriteFile(const fs::path& path, const std::vector<const std::string*>& records) {
+  FileReplacement replacement(path);
   errno = 0;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(replacement.temp(), std::ios::binary | std::ios::trunc);
   if (!out) throw std::runtime_error(Unwritten(path));
   for (const std::string* r : records)
     out.write(r->data(), static_cast<std::streamsize>(r->size()));
   out.close();
   if (!out) throw std::runtime_error(Unwritten(path));
+  replacement.Commit();
 }
 
 }  // namespace
@@ -500,8 +504,15 @@ Summary Generate(const Options& options) {
     jobs.push_back([&, k] {
       const KindStream& s = streams[k];
       const fs::path path = summary.expected / RawFileName(s.kind);
+      std::optional<FileReplacement> replacement;
+      try {
+        replacement.emplace(path);
+      } catch (const std::exception& e) {
+        unwritten[k] = e.what();
+        return;
+      }
       errno = 0;
-      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      std::ofstream out(replacement->temp(), std::ios::binary | std::ios::trunc);
       const records::Layout& layout = *records::LayoutOfKind(s.kind);
       records::ParsedRecord parsed(layout);
       std::string stored;
@@ -515,7 +526,15 @@ Summary Generate(const Options& options) {
         out.write(stored.data(), static_cast<std::streamsize>(stored.size()));
       }
       out.close();
-      if (!out) unwritten[k] = Unwritten(path);
+      if (!out) {
+        unwritten[k] = Unwritten(path);
+        return;
+      }
+      try {
+        replacement->Commit();
+      } catch (const std::exception& e) {
+        unwritten[k] = e.what();
+      }
     });
   }
   RunAll(jobs);

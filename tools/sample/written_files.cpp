@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <optional>
 #include <set>
+#include <sstream>
 
 #include "platform/files/file_ops.h"
 #include "platform/files/io_error.h"
+#include "tools/sample/below.h"
 
 namespace meridax::sample {
 
@@ -52,22 +55,24 @@ ForeignFiles::ForeignFiles(const std::vector<fs::path>& files)
 
 WrittenFiles::WrittenFiles(fs::path folder, fs::path record, bool byName)
     : folder_(std::move(folder)), record_(std::move(record)), byName_(byName) {
-  std::ifstream in(record_, std::ios::binary);
-  if (!in) {
-    struct stat st;
-    recordForeign_ = ::lstat(record_.c_str(), &st) == 0;
-    return;
-  }
+  struct stat st;
+  if (::lstat(record_.c_str(), &st) != 0) return;
+  const std::optional<std::string> text =
+      ReadBelow(record_.parent_path(), record_.filename().string());
+  std::istringstream in(text.value_or(""));
   std::string line;
-  if (!std::getline(in, line) || line != kHeader) {
+  if (!text || !std::getline(in, line) || line != kHeader) {
     recordForeign_ = true;
     return;
   }
+  recordTime_ = Nanoseconds(st.st_mtim);
   while (std::getline(in, line)) {
     const std::size_t a = line.find('\t'), b = line.find('\t', a + 1);
     if (a == std::string::npos || b == std::string::npos) continue;
     Entry e;
     e.path = line.substr(b + 1);
+    // A path that leaves the folder, or passes a link, names no file of ours.
+    if (!StaysInside(e.path)) continue;
     try {
       e.size = std::stoull(line.substr(0, a));
       e.time = std::stoll(line.substr(a + 1, b - a - 1));
@@ -94,22 +99,31 @@ std::string WrittenFiles::Key(const std::string& relative) const {
   return slash == std::string::npos ? relative : relative.substr(slash + 1);
 }
 
-bool WrittenFiles::Ours(const fs::path& path) const {
-  struct stat st;
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  const std::int64_t time =
-      static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-  const auto [from, to] = byKey_.equal_range(Key(Relative(path)));
+bool WrittenFiles::Claims(const std::string& relative, const struct stat& st) const {
+  if (!S_ISREG(st.st_mode)) return false;
+  const std::int64_t time = Nanoseconds(st.st_mtim);
+  const auto [from, to] = byKey_.equal_range(Key(relative));
   return std::any_of(from, to, [&](const auto& keyed) {
     const Entry& e = entries_[keyed.second];
-    return e.time < 0 || (e.time == time && e.size == static_cast<std::uint64_t>(st.st_size));
+    // A file of a world still being written is one changed since its record was (within the
+    // clock's tick): a file of that name from before is someone else's. The change time
+    // cannot be set back.
+    if (e.time < 0) return Nanoseconds(st.st_ctim) >= recordTime_;
+    return e.time == time && e.size == static_cast<std::uint64_t>(st.st_size);
   });
+}
+
+bool WrittenFiles::Ours(const fs::path& path) const {
+  const std::string relative = Relative(path);
+  const std::optional<struct stat> st = StatBelow(folder_, relative);
+  return st && Claims(relative, *st);
 }
 
 std::vector<fs::path> WrittenFiles::Foreign(const std::vector<fs::path>& paths,
                                             const std::vector<fs::path>& everyFileIn) const {
   std::set<fs::path> foreign;
   for (const fs::path& p : paths) {
+    // Also what stands there through a linked folder: the world is not written through it.
     struct stat st;
     if (::lstat(p.c_str(), &st) == 0 && !Ours(p)) foreign.insert(p);
   }
@@ -126,30 +140,40 @@ void WrittenFiles::Take(const std::vector<fs::path>& paths,
                         const std::vector<fs::path>& everyFileIn) {
   std::set<std::string> taken;
   for (const fs::path& p : paths) taken.insert(Relative(p));
-  std::set<fs::path> doomed;
+  std::set<std::string> doomed;
   for (const Entry& e : entries_) {
-    const fs::path p = folder_ / e.path;
-    if (!taken.count(e.path) && Ours(p)) doomed.insert(p);
+    if (!taken.count(e.path) && Ours(folder_ / e.path)) doomed.insert(e.path);
   }
   for (const fs::path& folder : everyFileIn) {
     for (const fs::path& p : FilesIn(folder)) {
-      if (!taken.count(Relative(p)) && Ours(p)) doomed.insert(p);
+      if (!taken.count(Relative(p)) && Ours(p)) doomed.insert(Relative(p));
     }
   }
-  for (const fs::path& p : doomed) DeleteFile(p);
-  entries_.clear();
-  for (const std::string& p : taken) entries_.push_back({p, 0, -1});
+  for (const std::string& p : doomed) RemoveBelow(folder_, p);
+  // Each path as being written, and one of ours that stands there as it stands: a generation
+  // cut short before it rewrote the file leaves it ours.
+  std::vector<Entry> entries;
+  for (const std::string& p : taken) {
+    const std::optional<struct stat> st = StatBelow(folder_, p);
+    if (st && Claims(p, *st)) {
+      entries.push_back({p, static_cast<std::uint64_t>(st->st_size), Nanoseconds(st->st_mtim)});
+    }
+    entries.push_back({p, 0, -1});
+  }
+  entries_ = std::move(entries);
   Index();
   Save();
 }
 
 void WrittenFiles::Seal() {
   std::vector<Entry> sealed;
+  std::set<std::string> seen;
   for (Entry e : entries_) {
-    struct stat st;
-    if (::lstat((folder_ / e.path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    e.size = static_cast<std::uint64_t>(st.st_size);
-    e.time = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    if (!seen.insert(e.path).second) continue;
+    const std::optional<struct stat> st = StatBelow(folder_, e.path);
+    if (!st || !S_ISREG(st->st_mode)) continue;
+    e.size = static_cast<std::uint64_t>(st->st_size);
+    e.time = Nanoseconds(st->st_mtim);
     sealed.push_back(std::move(e));
   }
   entries_ = std::move(sealed);
@@ -157,10 +181,12 @@ void WrittenFiles::Seal() {
   Save();
 }
 
-void WrittenFiles::Save() const {
+void WrittenFiles::Save() {
   CreateFolders(record_.parent_path());
+  // Replaced whole: another name of the old record keeps its lines.
+  FileReplacement replacement(record_);
   errno = 0;
-  std::ofstream out(record_, std::ios::binary | std::ios::trunc);
+  std::ofstream out(replacement.temp(), std::ios::binary | std::ios::trunc);
   out << kHeader << '\n';
   for (const Entry& e : entries_) out << e.size << '\t' << e.time << '\t' << e.path << '\n';
   out.close();
@@ -168,6 +194,9 @@ void WrittenFiles::Save() const {
     throw std::runtime_error("書き込めません " + record_.string() +
                              (errno != 0 ? ": " + ErrorCause(errno) : ""));
   }
+  replacement.Commit();
+  struct stat st;
+  if (::lstat(record_.c_str(), &st) == 0) recordTime_ = Nanoseconds(st.st_mtim);
 }
 
 }  // namespace meridax::sample

@@ -5,6 +5,8 @@
 // and is not one of them, or has changed since, stops the generation before anything is
 // written.
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
@@ -29,7 +31,8 @@ class ForeignFiles : public std::runtime_error {
 class WrittenFiles {
  public:
   // The files of `folder` listed in `record`. `byName`: the download moves a file between
-  // the folder and its `pending` sub-folder, so a file is known by its name alone.
+  // the folder and its `pending` sub-folder, so a file is known by its name alone. An entry
+  // whose path leaves the folder is no entry.
   WrittenFiles(std::filesystem::path folder, std::filesystem::path record, bool byName = false);
 
   // What stands at `paths`, or in `everyFileIn` (folders whose every file must be ours),
@@ -46,6 +49,12 @@ class WrittenFiles {
   // Records what now stands at each path taken: a later change makes it foreign.
   void Seal();
 
+  // Whether the file at `relative` (below the folder, '/' between names), whose status is
+  // `st`, is one the record lists as it stands.
+  bool Claims(const std::string& relative, const struct stat& st) const;
+  // Whether a file under the record's name is a record of ours.
+  bool RecordIsOurs() const { return !recordForeign_; }
+
  private:
   struct Entry {
     std::string path;        // relative to the folder, '/' between names
@@ -55,11 +64,13 @@ class WrittenFiles {
   bool Ours(const std::filesystem::path& path) const;
   std::string Key(const std::string& relative) const;
   std::string Relative(const std::filesystem::path& path) const;
-  void Save() const;
+  void Save();
 
   std::filesystem::path folder_, record_;
   bool byName_;
   bool recordForeign_ = false;  // a file under the record's name that is no record of ours
+  // When the record was last written: a file still being written is one changed since.
+  std::int64_t recordTime_ = 0;
   std::vector<Entry> entries_;
   std::unordered_multimap<std::string, std::size_t> byKey_;  // entries_ by Key of their path
   void Index();
