@@ -57,6 +57,15 @@ std::string Lines(const std::vector<std::string>& lines) {
   return text;
 }
 
+TEST(Categorisation, AMissingItemFileReadsAsEmptyAndIsLeftBehindEmpty) {
+  testing::TempDrive drive;
+  CategorySteps window;
+  RecordingHost host;
+  ASSERT_EQ(testing::Press(window, "Command5", host), StepResult::kOk);
+  EXPECT_EQ(window.state().ItemRecordCount, 0);
+  EXPECT_EQ(testing::FileLength(DataPath(FactorItemFileName(CourseKind::kTurf))), 0u);
+}
+
 TEST(Categorisation, WritesTheCategoryCountTotalsAndDataFilesOfAHandMadeItemFile) {
   testing::TempDrive drive;
   WriteTurfItems();

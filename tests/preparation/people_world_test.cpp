@@ -27,6 +27,7 @@ namespace meridax {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FileLength;
 using testing::FolderBytes;
 using testing::ReadFile;
 using testing::ReadRecords;
