@@ -10,6 +10,7 @@
 #include "tests/factors/category_fixtures.h"
 #include "tests/support/record_fixture.h"
 #include "tests/support/temp_drive.h"
+#include "tests/support/window_steps.h"
 
 namespace meridax {
 namespace {
@@ -71,7 +72,7 @@ TEST(Categorisation, WritesTheCategoryCountTotalsAndDataFilesOfAHandMadeItemFile
   WriteTurfItems();
   CategorySteps window;
   window.text1 = "untouched";
-  RecordingHost host;
+  testing::StatusHistoryHost host;
   ASSERT_EQ(testing::Press(window, "Command5", host), StepResult::kOk);
   EXPECT_EQ(window.text1, "untouched");
   EXPECT_TRUE(host.statusHistory().empty());

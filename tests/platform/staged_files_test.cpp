@@ -32,6 +32,7 @@
 #include "tests/support/five_targets.h"
 #include "tests/support/system_faults.h"
 #include "tests/support/temp_drive.h"
+#include "tests/support/window_steps.h"
 
 namespace meridax {
 namespace {
@@ -438,7 +439,7 @@ TEST(DataFolderLockTest, AReaderWaitsForACommitUnderWayAndSeesItWhole) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     committer.Go();
   });
-  RecordingHost host;
+  testing::StatusHistoryHost host;
   std::map<std::string, std::string> seen;
   {
     const DataFolderReading reading(&host);
@@ -477,7 +478,7 @@ TEST(DataFolderLockTest, AStepThatWaitsSaysSoAndStillReadsWhatWasTyped) {
   });
   const auto steps = NewSteps(kPeriodWindow, {});
   steps->TypeText1("201901");
-  RecordingHost window;
+  testing::StatusHistoryHost window;
   EXPECT_EQ(RunControl(kPeriodControls[0], *steps, window), StepResult::kOk);
   later.join();
   EXPECT_EQ(window.statusHistory(),
