@@ -4,6 +4,7 @@
 #include <string>
 
 #include "datasetup/common/data_files.h"
+#include "datasetup/common/record_reads.h"
 #include "datasetup/common/sorts.h"
 #include "platform/formats/record_file.h"
 #include "platform/formats/record_map.h"
@@ -51,6 +52,7 @@ CleaningResult CleanRecords(const CleaningRule& rule, StagedFiles& outputs) {
   for (const auto& f : rule.keyFields) keyWidth += static_cast<std::size_t>(f.width);
 
   RecordMap raw(rule.rawFile, rule.recordLength);
+  MakeIfMissing(outputs, raw);
   CleaningResult result;
   result.rawCount = raw.Count();
   const auto n = static_cast<std::size_t>(result.rawCount);

@@ -9,6 +9,7 @@
 #include "datasetup/common/file_ids.h"
 #include "datasetup/common/paths.h"
 #include "datasetup/common/record_index.h"
+#include "datasetup/common/record_reads.h"
 #include "datasetup/common/step_frame.h"
 #include "platform/files/drive.h"
 #include "platform/files/file_ops.h"
@@ -84,6 +85,7 @@ UpsertResult UpsertEntityFiles(const UpsertRule& rule, StagedFiles& outputs, Ste
       entityKey, Match::kFirst);
 
   const RecordMap source(rule.sourceFile, rule.recordLength);
+  MakeIfMissing(outputs, source);
   result.sourceCount = source.Count();
   // The records of listed entities, and each one's entity.
   std::vector<std::int64_t> listedRecords;

@@ -2,6 +2,7 @@
 
 #include <tuple>
 
+#include "datasetup/common/record_reads.h"
 #include "platform/files/drive.h"
 
 namespace meridax {
@@ -55,6 +56,7 @@ std::optional<std::string_view> StatisticsCache::FirstMatch(std::string_view rel
   if (it == files_.end()) {
     File file;
     file.map = std::make_unique<RecordMap>(DataPath(relative), recordLength);
+    if (outputs_) MakeIfMissing(*outputs_, *file.map);
     const records::FieldRef fields[] = {key};
     file.index = RecordIndex(*file.map, fields, Match::kFirst);
     it = files_.emplace(std::move(id), std::move(file)).first;

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/commit/staged_files.h"
 #include "platform/formats/record_map.h"
 #include "records/layout.h"
 
@@ -54,10 +55,13 @@ class RecordIndex {
 std::string JoinedKey(std::string_view record, std::span<const records::FieldRef> key);
 
 // The statistics files of one step, each mapped and indexed at its first real look-up and
-// released when the cache goes (the step's end). A missing file is created empty then, as
-// opening it for random access does; a missing folder fails every look-up (IoError).
+// released when the cache goes (the step's end). A missing file reads as empty and, for a
+// step, is left behind empty by its outputs, as opening it for random access leaves it (a
+// probe only looks: it makes nothing); a missing folder fails every look-up (IoError).
 class StatisticsCache {
  public:
+  explicit StatisticsCache(StagedFiles* outputs = nullptr) : outputs_(outputs) {}
+
   // The first record, from record 1 up, of the data-folder file `relative`
   // ("OPTION1N\\KYOSOBA.dat") with records of `recordLength` bytes whose field `key` holds
   // exactly `keyBytes`; none when no record does. The view lives as long as the cache.
@@ -72,6 +76,7 @@ class StatisticsCache {
     std::unique_ptr<RecordMap> map;
     RecordIndex index;
   };
+  StagedFiles* outputs_;
   std::map<std::tuple<std::string, std::size_t, int, int>, File> files_;
 };
 

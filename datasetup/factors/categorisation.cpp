@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "datasetup/common/paths.h"
+#include "datasetup/common/record_reads.h"
 #include "datasetup/common/sorts.h"
 #include "datasetup/factors/category_courses.h"
 #include "datasetup/factors/category_steps.h"
@@ -127,7 +128,9 @@ void CategorySteps::CategoriseStep(CourseKind kind) {
   CategoryWindowState& s = state_;
   const CategoryCourse& course = CourseOf(kind);
   RequireFolder(DataPath());
+  StagedFiles outputs;
   const RecordMap items(DataPath(FactorItemFileName(kind)), kFactorItemLength);
+  MakeIfMissing(outputs, items);
   const std::int64_t n = items.Count();
   s.ItemRecordCount = static_cast<std::int32_t>(n);
 
@@ -136,7 +139,6 @@ void CategorySteps::CategoriseStep(CourseKind kind) {
   for (int k = 1; k <= kFactorItemCount; ++k)
     numbers[static_cast<std::size_t>(k)] = CollectItem(items, k, derived);
 
-  StagedFiles outputs;
   TextWriter categories(outputs.Stage(DataPath(ItemCategoryFileName(kind))),
                         TextWriter::Mode::kOutput);
   TextWriter counts(outputs.Stage(DataPath(ItemCategoryCountFileName(kind))),

@@ -10,6 +10,7 @@
 
 #include "datasetup/common/file_ids.h"
 #include "datasetup/common/paths.h"
+#include "datasetup/common/record_reads.h"
 #include "datasetup/factors/category_courses.h"
 #include "datasetup/factors/category_steps.h"
 #include "datasetup/factors/item_toolkit.h"
@@ -44,8 +45,9 @@ bool OnCourseTrack(std::string_view run, std::optional<CourseKind> kind) {
   return track && TrackBandOf(*kind).Holds(*track);
 }
 
-// The horse's run file, none when it cannot be opened (a missing one is created empty). An
-// id that names no file goes to `unsafe`, so the status counts each such id once.
+// The horse's run file, none when it cannot be opened (a missing one reads as empty; the step
+// leaves it behind empty, as the open makes it). An id that names no file goes to `unsafe`, so
+// the status counts each such id once.
 std::optional<RunFile> OpenRuns(const std::string& horseId, SkippedIds& unsafe) {
   const auto path = ExtendedRunFilePath(horseId);
   if (!path) {
@@ -189,6 +191,7 @@ std::string CategorySteps::Command1_Click(StepHost& /*host*/) {
     const std::string& id = s.HorseIdTable[static_cast<std::size_t>(i)];
     const std::optional<RunFile> runs = OpenRuns(id, unsafe);
     if (!runs) continue;
+    MakeIfMissing(outputs, runs->map());
     s.CurrentRunCount = static_cast<std::int32_t>(runs->Count());
     for (std::int64_t j = 1; j <= runs->Count(); ++j) {
       const std::string_view run = runs->Record(j);
@@ -220,7 +223,7 @@ std::string CategorySteps::FactorItemStep(CourseKind kind, std::span<const LiveR
   // The ids read stay the step's own: the window's id table keeps the ids it loaded, so
   // a later "抽出" still walks them.
   ItemReader list(DataPath(HorseListFileName(kind, kFactorPeriod)));
-  StatisticsCache stats;
+  StatisticsCache stats(&outputs);
   ItemContext c = NewContext(stats);
   std::string& record = s.CurrentItemRecord;
   SkippedIds unsafe;
@@ -229,6 +232,7 @@ std::string CategorySteps::FactorItemStep(CourseKind kind, std::span<const LiveR
     ++s.HorseListCount;
     const std::optional<RunFile> runs = OpenRuns(id, unsafe);
     if (!runs) continue;
+    MakeIfMissing(outputs, runs->map());
     c.runs = &*runs;
     c.CurrentRunCount = static_cast<std::int32_t>(runs->Count());
     for (c.CurrentRunNumber = 1; c.CurrentRunNumber <= c.CurrentRunCount; ++c.CurrentRunNumber) {

@@ -41,10 +41,11 @@ using CategoryTables = std::array<CourseCategoryTables, 4>;
 // One horse's extended run file, mapped once; records by number.
 class RunFile {
  public:
-  // Opens UMAGOTOEXSETUP\<HorseId>EX.dat as a factor step does: a missing file is created
-  // empty. Throws IoError when it cannot be opened.
+  // Opens UMAGOTOEXSETUP\<HorseId>EX.dat for reading: a missing file reads as empty (the
+  // step leaves it behind through its outputs). Throws IoError when it cannot be opened.
   explicit RunFile(const std::filesystem::path& path) : map_(path, kExtendedRunLength) {}
   std::int64_t Count() const { return map_.Count(); }
+  const RecordMap& map() const { return map_; }
   // Record n; a record past the end reads as blanks, as a random-access read gives it.
   std::string_view Record(std::int64_t n) const;
 

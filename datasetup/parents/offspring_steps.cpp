@@ -14,6 +14,7 @@
 #include "datasetup/common/finish_count_block.h"
 #include "datasetup/common/parent_stat_record.h"
 #include "datasetup/common/record_index.h"
+#include "datasetup/common/record_reads.h"
 #include "datasetup/common/step_frame.h"
 #include "datasetup/parents/parent_steps.h"
 #include "platform/files/file_ops.h"
@@ -154,6 +155,7 @@ std::string OffspringStep(MainWindowState& state, const ParentKind& kind, bool s
   StagedFiles outputs;
   CleanRecords(OffspringRule(), outputs);
   const RecordMap raw(DataPath(RawRecordFileName("SK")), records::kOffspringLayout.storedLength);
+  MakeIfMissing(outputs, raw);
   // Both steps write the dam list; the sire step then the sire list. Distinct numbers
   // that name no file are counted once, whichever list or horse they come from.
   SkippedIds unsafe;
@@ -168,6 +170,7 @@ std::string OffspringStep(MainWindowState& state, const ParentKind& kind, bool s
   const std::vector<std::string_view>& listed = sireStep ? sires : dams;
 
   const RecordMap horses(DataPath(CleanedRecordFileName("UM")), records::kHorseLayout.storedLength);
+  MakeIfMissing(outputs, horses);
   const Offspring offspring = GroupByParent(horses, kind.horseParent, listed);
 
   // Rebuilt whole: record i belongs to list line i, and no parent of an earlier, longer

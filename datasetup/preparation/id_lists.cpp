@@ -7,6 +7,7 @@
 #include "datasetup/common/data_files.h"
 #include "datasetup/common/file_ids.h"
 #include "datasetup/common/paths.h"
+#include "datasetup/common/record_reads.h"
 #include "datasetup/common/step_frame.h"
 #include "datasetup/preparation/id_lists.h"
 #include "datasetup/preparation/main_window_steps.h"
@@ -39,7 +40,8 @@ void WriteJockeyCodeList(const RecordMap& jockeys, const std::filesystem::path& 
   out.Close();
 }
 
-std::int64_t WriteRecentHorseList(StepHost& host, TextWriter& recent, YearNotANumber rule) {
+std::int64_t WriteRecentHorseList(StepHost& host, StagedFiles& outputs, TextWriter& recent,
+                                  YearNotANumber rule) {
   namespace se = records::se;
   ItemReader ids(DataPath(HorseIdListName()));
   const auto raceFolder = DataPath(kHorseRaceFolder);
@@ -53,8 +55,9 @@ std::int64_t WriteRecentHorseList(StepHost& host, TextWriter& recent, YearNotANu
       ++skipped;
       continue;
     }
-    // Opening creates a missing race file, empty: such a horse is not recent.
+    // A missing race file stays behind empty, as the open makes it: such a horse is not recent.
     const RecordMap races(raceFolder / *name, runnerLength);
+    MakeIfMissing(outputs, races);
     if (races.Count() == 0) continue;
     const std::string_view last = races.Record(races.Count());
     const auto year = ToInt16(records::View(last, se::RaceYear));
@@ -68,7 +71,8 @@ std::int64_t WriteRecentHorseList(StepHost& host, TextWriter& recent, YearNotANu
 std::int64_t MainWindowSteps::BuildRecentHorseList(StepHost& host) {
   StagedFiles outputs;
   TextWriter recent(outputs.Stage(DataPath(RecentHorseIdListName())), TextWriter::Mode::kOutput);
-  const std::int64_t skipped = WriteRecentHorseList(host, recent, YearNotANumber::kNotListed);
+  const std::int64_t skipped =
+      WriteRecentHorseList(host, outputs, recent, YearNotANumber::kNotListed);
   recent.Close();
   outputs.Commit();
   return skipped;
@@ -79,9 +83,11 @@ void MainWindowSteps::BuildJockeyAndHorseLists(StepHost& host) {
   const auto jockeyList = outputs.Stage(DataPath(JockeyCodeListName()));
   const RecordMap jockeys(DataPath(CleanedRecordFileName("KS")),
                           records::kJockeyLayout.storedLength);
+  MakeIfMissing(outputs, jockeys);
   WriteJockeyCodeList(jockeys, jockeyList);
   TextWriter horseList(outputs.Stage(DataPath(HorseIdListName())), TextWriter::Mode::kOutput);
   const RecordMap horses(DataPath(CleanedRecordFileName("UM")), records::kHorseLayout.storedLength);
+  MakeIfMissing(outputs, horses);
   // Unlike the horse step, no year-of-birth limit.
   for (std::int64_t m = 1; m <= horses.Count(); ++m) {
     const std::string_view horse = horses.Record(m);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/commit/staged_files.h"
 #include "platform/formats/record_map.h"
 #include "platform/formats/text_file.h"
 #include "platform/window/step_host.h"
@@ -31,7 +32,9 @@ enum class YearNotANumber { kListed, kNotListed };
 
 // Writes to `recent` the horses of KETTONUM20190101.dat whose last run (the last record of
 // their race file) is from 2000 or later, each by the HorseId of that record, and lets the
-// message loop run once per horse. Returns the number of entries that cannot name a file.
-std::int64_t WriteRecentHorseList(StepHost& host, TextWriter& recent, YearNotANumber rule);
+// message loop run once per horse; a missing race file is left behind empty by `outputs`.
+// Returns the number of entries that cannot name a file.
+std::int64_t WriteRecentHorseList(StepHost& host, StagedFiles& outputs, TextWriter& recent,
+                                  YearNotANumber rule);
 
 }  // namespace meridax

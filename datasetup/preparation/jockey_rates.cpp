@@ -10,6 +10,7 @@
 #include "datasetup/common/formats.h"
 #include "datasetup/common/jockey_course_stat_record.h"
 #include "datasetup/common/paths.h"
+#include "datasetup/common/record_reads.h"
 #include "platform/formats/dates.h"
 #include "platform/formats/numbers.h"
 #include "platform/formats/record_file.h"
@@ -133,9 +134,10 @@ std::int64_t WriteJockeyRates(StagedFiles& outputs) {
       stats.Write(p, CourseStatRecord(code, CourseDayCounts{}));
       continue;
     }
-    // Opening creates a missing race file, empty: such a jockey has no rides.
+    // A missing race file stays behind empty, as the open makes it: such a jockey has no rides.
     const RecordMap rides(raceFolder / *name,
                           static_cast<std::size_t>(records::kRunnerLayout.storedLength));
+    MakeIfMissing(outputs, rides);
     const CourseDayCounts counts = CountRecentRides(rides);
     stats.Write(p, CourseStatRecord(code, counts));
     auto [staged, fresh] = placeFiles.try_emplace(code);

@@ -3,6 +3,7 @@
 #include "datasetup/common/data_files.h"
 #include "datasetup/common/extended_run_record.h"
 #include "datasetup/common/file_ids.h"
+#include "datasetup/common/record_reads.h"
 #include "datasetup/preparation/main_window_steps.h"
 #include "platform/files/file_ops.h"
 #include "platform/formats/record_map.h"
@@ -15,6 +16,7 @@ WinnerMarginTable BuildWinnerMarginTable(MainWindowState& state) {
   RequireFolder(DataPath());
   const auto folder = DataPath(kExtendedRunFolder);
   RequireFolder(folder);
+  StagedFiles outputs;
   WinnerMarginTable table;
   ItemReader ids(DataPath(RecentHorseIdListName()));
   while (!ids.AtEnd()) {
@@ -25,6 +27,7 @@ WinnerMarginTable BuildWinnerMarginTable(MainWindowState& state) {
       continue;
     }
     const RecordMap runs(folder / *name, static_cast<std::size_t>(kExtendedRunLayout.storedLength));
+    MakeIfMissing(outputs, runs);
     state.recordCount = static_cast<std::int32_t>(runs.Count());
     for (std::int64_t r = 1; r <= runs.Count(); ++r) {
       const std::string_view run = runs.Record(r);
@@ -39,6 +42,7 @@ WinnerMarginTable BuildWinnerMarginTable(MainWindowState& state) {
                             std::string(records::View(run, ex::MarginCode))});
     }
   }
+  outputs.Commit();
   return table;
 }
 

@@ -25,9 +25,10 @@ struct WinnerMarginTable {
   std::int64_t skippedIds = 0;        // list entries that cannot name a file
 };
 
-// Reads every listed horse's extended run file (opening creates a missing one, empty) and
-// sets the window's record count to each file's record count in turn. Throws IoError for a
-// missing folder or a file that cannot be read.
+// Reads every listed horse's extended run file and sets the window's record count to each
+// file's record count in turn; a missing file is left behind empty, as the open makes it (the
+// step's only output, committed at its end). Throws IoError for a missing folder or a file
+// that cannot be read.
 WinnerMarginTable BuildWinnerMarginTable(MainWindowState& state);
 
 }  // namespace meridax

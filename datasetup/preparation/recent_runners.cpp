@@ -8,6 +8,7 @@
 #include "datasetup/common/data_files.h"
 #include "datasetup/common/file_ids.h"
 #include "datasetup/common/horse_stat_record.h"
+#include "datasetup/common/record_reads.h"
 #include "datasetup/common/step_frame.h"
 #include "datasetup/preparation/id_lists.h"
 #include "datasetup/preparation/jockey_rates.h"
@@ -34,6 +35,7 @@ CopyResult CopyRecentHorseStats(StagedFiles& outputs, const std::filesystem::pat
   while (!ids.AtEnd()) ++listed[ids.Next()];
 
   const RecordMap stats(DataPath(kHorseStatFileName), length);
+  MakeIfMissing(outputs, stats);
   CopyResult result;
   result.statRecords = stats.Count();
   // Staged at the first copy only: without one the file is left deleted.
@@ -62,7 +64,7 @@ std::string RecentRunnersStep(MainWindowState& state, StepHost& host) {
   // the file gets.
   const auto list = outputs.Stage(DataPath(RecentHorseIdListName()));
   TextWriter recent(list, TextWriter::Mode::kOutput);
-  std::int64_t skipped = WriteRecentHorseList(host, recent, YearNotANumber::kListed);
+  std::int64_t skipped = WriteRecentHorseList(host, outputs, recent, YearNotANumber::kListed);
   recent.Close();
   const CopyResult copy = CopyRecentHorseStats(outputs, list);
   skipped += WriteJockeyRates(outputs);

@@ -11,6 +11,7 @@
 #include "datasetup/common/data_files.h"
 #include "datasetup/common/extended_run_record.h"
 #include "datasetup/common/file_ids.h"
+#include "datasetup/common/record_reads.h"
 #include "datasetup/runhistory/run_history_steps.h"
 #include "platform/commit/staged_files.h"
 #include "platform/files/file_ops.h"
@@ -79,11 +80,12 @@ std::string RunHistorySteps::Command2_Click(StepHost& /*host*/) {
     std::string entry = ExtendedRunEntry(id);
     list.AddItem(Cp932ToUtf8(entry));
     listIds_.push_back(std::move(entry));
-    RecordFile runs(*path, static_cast<std::size_t>(kExtendedRunLength));
+    const RecordMap runs(*path, static_cast<std::size_t>(kExtendedRunLength));
+    MakeIfMissing(outputs, runs);
     // Whole records only: a trailing partial record is not read.
     const auto n = static_cast<std::int64_t>(runs.Length() / kExtendedRunLength);
     for (std::int64_t k = 1; k <= n; ++k) {
-      runs.Read(k, run);
+      run.assign(runs.Record(k));
       const std::optional<int> age = SampleAge(run);
       if (!age) continue;
       samples.Str(records::View(run, x::RaceYear))

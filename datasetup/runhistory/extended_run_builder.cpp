@@ -8,6 +8,7 @@
 #include "datasetup/common/extended_run_record.h"
 #include "datasetup/common/file_ids.h"
 #include "datasetup/common/record_index.h"
+#include "datasetup/common/record_reads.h"
 #include "datasetup/runhistory/run_history_steps.h"
 #include "platform/commit/staged_files.h"
 #include "platform/files/file_ops.h"
@@ -69,11 +70,10 @@ void AssembleExtendedRun(const RunSources& s, std::string& record) {
   }
 }
 
-// Opens (so creates) the file of every dam of the horse table once, as reading the foal
-// order of each horse record does; the foal orders themselves are read only for the horses
-// that are looked up. A dam whose file cannot be made is left to the look-up, which then
-// gives that horse no foal order.
-void TouchDamFiles(const RecordMap& horses) {
+// Leaves the file of every dam of the horse table behind, empty where it was missing, as
+// opening it to read the foal order of each horse record does; the foal orders themselves are
+// read only for the horses that are looked up.
+void TouchDamFiles(StagedFiles& outputs, const RecordMap& horses) {
   if (!FolderExists(DataPath(kMareOffspringFolder))) return;
   std::unordered_set<std::string_view> seen;
   for (std::int64_t i = 1; i <= horses.Count(); ++i) {
@@ -81,11 +81,7 @@ void TouchDamFiles(const RecordMap& horses) {
         records::View(horses.Record(i), records::um::Pedigree_BreedingNumber.In(2));
     if (!seen.insert(dam).second) continue;
     const auto path = EntityFilePath(kMareOffspringFolder, dam);
-    if (!path) continue;
-    try {
-      RecordFile(*path, Length(records::kOffspringLayout));
-    } catch (const IoError&) {
-    }
+    if (path) MakeIfMissing(outputs, *path);
   }
 }
 
@@ -127,15 +123,18 @@ std::string RunHistorySteps::Command1_Click(StepHost& host) {
   // lets every match overwrite the one before finds it.
   const RecordMap horses(DataPath(CleanedRecordFileName("UM", kEarlierGeneration)),
                          Length(records::kHorseLayout));
+  MakeIfMissing(outputs, horses);
   const records::FieldRef horseKey[] = {records::um::HorseId};
   const RecordIndex horseIndex(horses, horseKey, Match::kLast);
-  TouchDamFiles(horses);
+  TouchDamFiles(outputs, horses);
   const RecordMap jockeys(DataPath(CleanedRecordFileName("KS", kEarlierGeneration)),
                           Length(records::kJockeyLayout));
+  MakeIfMissing(outputs, jockeys);
   const records::FieldRef jockeyKey[] = {records::ks::JockeyCode};
   const RecordIndex jockeyIndex(jockeys, jockeyKey, Match::kLast);
   const RecordMap races(DataPath(CleanedRecordFileName("RA", kEarlierGeneration)),
                         Length(records::kRaceLayout));
+  MakeIfMissing(outputs, races);
   const RecordIndex raceIndex(races, kRaceLookupKey, Match::kLast);
   const records::FieldRef saleKey[] = {records::hs::HorseId};
   const RecordIndex saleIndex(
@@ -146,12 +145,16 @@ std::string RunHistorySteps::Command1_Click(StepHost& host) {
   std::string record;
   for (std::size_t h = 0; h < extendedHorseIds_.size(); ++h) {
     if (extendedFiles[h].empty()) continue;  // an id that names no file
-    RecordFile raceFile(raceFiles[h], Length(records::kRunnerLayout));
-    const std::int64_t n = raceFile.Count();
+    std::int64_t n = 0;
+    {
+      const RecordMap raceFile(raceFiles[h], Length(records::kRunnerLayout));
+      MakeIfMissing(outputs, raceFile);
+      n = raceFile.Count();
+      runs.resize(static_cast<std::size_t>(n));
+      for (std::int64_t j = 1; j <= n; ++j)
+        runs[static_cast<std::size_t>(j - 1)] = raceFile.Record(j);
+    }
     if (n == 0) continue;
-    runs.resize(static_cast<std::size_t>(n));
-    for (std::int64_t j = 1; j <= n; ++j) raceFile.Read(j, runs[static_cast<std::size_t>(j - 1)]);
-    raceFile.Close();
 
     // The horse is the one of its first run at a course "01" to "10", or of its last run.
     std::size_t keyRun = 0;

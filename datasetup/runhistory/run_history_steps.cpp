@@ -5,12 +5,13 @@
 #include <algorithm>
 
 #include "datasetup/common/data_files.h"
+#include "datasetup/common/record_reads.h"
 #include "datasetup/runhistory/run_history_grid.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/io_error.h"
 #include "platform/formats/cp932.h"
 #include "platform/formats/numbers.h"
-#include "platform/formats/record_file.h"
+#include "platform/formats/record_map.h"
 #include "platform/formats/text_file.h"
 #include "records/layouts.h"
 
@@ -49,12 +50,11 @@ std::string RunHistorySteps::GetFoalOrder(std::string_view horseRecord) const {
   if (!path) return {};
   const std::string_view horseId = records::View(horseRecord, um::HorseId);
   try {
-    RecordFile foals(*path, static_cast<std::size_t>(records::kOffspringLayout.storedLength));
+    // Read only: the step that looks foal orders up leaves every dam's file behind itself.
+    const RecordMap foals(*path, static_cast<std::size_t>(records::kOffspringLayout.storedLength));
     std::int64_t last = 0;
-    std::string foal;
     for (std::int64_t i = 1; i <= foals.Count(); ++i) {
-      foals.Read(i, foal);
-      if (records::View(foal, records::sk::HorseId) == horseId) last = i;
+      if (records::View(foals.Record(i), records::sk::HorseId) == horseId) last = i;
     }
     return LastDigits(last + 100, 2);
   } catch (const IoError&) {
@@ -82,22 +82,26 @@ StepResult RunHistorySteps::List1_Click(StepHost& host) {
 
 void RunHistorySteps::ShowRunHistory(const std::filesystem::path& file) {
   constexpr auto kLength = static_cast<std::size_t>(kExtendedRunLength);
-  RecordFile runs(file, kLength);  // a missing file is created empty
+  const RecordMap runs(file, kLength);
+  if (runs.Missing()) {
+    // Left behind empty, as the window's open for random access makes it.
+    StagedFiles made;
+    MakeIfMissing(made, runs);
+    made.Commit();
+  }
   // Whole records only: a trailing partial record is not a run. The column number is a
   // 16-bit count, so at most the latest 32767 runs are shown.
   const auto records = static_cast<std::int64_t>(runs.Length() / kLength);
   const int n = static_cast<int>(std::min<std::int64_t>(records, kMaxRunColumns));
   grid.SetCols(n + 1);
-  std::string record;
   for (int c = 1; c <= n; ++c) {
-    runs.Read(records - c + 1, record);
+    const std::string_view record = runs.Record(records - c + 1);
     grid.SetTextMatrix(0, c, "前" + Str(c) + "走");
     for (std::size_t r = 0; r < kRunHistoryGridRows.size(); ++r) {
       grid.SetTextMatrix(static_cast<int>(r + 1), c,
                          Cp932ToUtf8(GridCellText(record, kRunHistoryGridRows[r])));
     }
   }
-  runs.Close();
   grid.SetColWidth(0, 2000);
   for (int c = 1; c <= n; ++c) grid.SetColWidth(c, 1500);
   for (std::size_t r = 0; r < kRunHistoryGridRows.size(); ++r) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/commit/commit_points.h"
+#include "platform/commit/path_for_user.h"
 #include "platform/files/fd.h"
 
 namespace meridax {
@@ -125,11 +126,6 @@ class StagedFiles {
 // under its name, and is known from then on by the descriptor it was made with: no call more
 // than an open and a look at the file. -1 with errno on failure.
 int OpenOutputFile(const std::filesystem::path& path, int flags, std::uint64_t& size);
-
-// What a failure of a writer (or reader) over `path` names: the target, for a temporary of
-// this process's StagedFiles, which the user knows and can act on; any other path as it is,
-// a user's own file merely named like a temporary among them.
-std::filesystem::path PathForUser(const std::filesystem::path& path);
 
 // Names the step under way (its button's caption) in the journals of its commits, for as long
 // as it lives, so that a commit that cannot be finished after a crash says which step to run

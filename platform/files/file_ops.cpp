@@ -60,12 +60,6 @@ void CreateFolders(const std::filesystem::path& path) {
   if (ec) throw IoError("フォルダを作れません", path, ec.value());
 }
 
-std::uint64_t FileLength(const std::filesystem::path& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return 0;
-  return static_cast<std::uint64_t>(st.st_size);
-}
-
 bool DeleteFile(const std::filesystem::path& path) {
   if (::unlink(path.c_str()) == 0) return true;
   if (errno == ENOENT) {

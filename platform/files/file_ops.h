@@ -27,9 +27,6 @@ void RequireFolder(const std::filesystem::path& path);
 // Makes a folder and the folders it stands in, as far as they are missing. Throws IoError.
 void CreateFolders(const std::filesystem::path& path);
 
-// Length in bytes; 0 for a missing file.
-std::uint64_t FileLength(const std::filesystem::path& path);
-
 // Deletes a file. A missing file is not an error (returns false); any other failure
 // throws IoError.
 bool DeleteFile(const std::filesystem::path& path);

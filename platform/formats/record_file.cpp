@@ -149,18 +149,6 @@ void RecordFile::FlushWrites() {
   writeBuf_.clear();
 }
 
-void RecordFile::Truncate(std::int64_t count) {
-  if (fd_ < 0) throw IoError("閉じています", PathForUser(path_));
-  FlushWrites();
-  readBuf_.clear();
-  const std::uint64_t length =
-      static_cast<std::uint64_t>(std::max<std::int64_t>(count, 0)) * recordLength_;
-  if (::ftruncate(fd_, static_cast<off_t>(length)) != 0) {
-    throw IoError("切り詰められません", PathForUser(path_), errno);
-  }
-  size_ = length;
-}
-
 void RecordFile::Flush() {
   if (fd_ >= 0) FlushWrites();
 }

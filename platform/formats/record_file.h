@@ -11,10 +11,12 @@ namespace meridax {
 // the nearest whole number, halves to the even number.
 std::int64_t RecordCountOf(std::uint64_t length, std::size_t recordLength);
 
-// A file of fixed-length records, opened for random access. Record n (from 1) starts at
-// byte (n - 1) x L. Opening creates a missing file empty and never truncates; it fails
-// (IoError) when the folder is missing. Reads and writes are buffered: sequential access
-// costs one system call per buffer, not per record.
+// A file of fixed-length records that a step writes (its staged temporary), opened for random
+// access through the writers' open; RecordMap reads the files a step only reads. Record n (from
+// 1) starts at byte (n - 1) x L. Opening creates a missing file empty and never truncates; it
+// fails (IoError) when the folder is missing. Reads give back what the file holds, what this
+// step wrote included. Reads and writes are buffered: sequential access costs one system call
+// per buffer, not per record.
 class RecordFile {
  public:
   RecordFile(const std::filesystem::path& path, std::size_t recordLength);
@@ -37,9 +39,6 @@ class RecordFile {
   // Writes record n; `record` must be exactly L bytes. Writing past the end extends the
   // file (a gap reads back as NUL bytes, as the host leaves it).
   void Write(std::int64_t n, std::string_view record);
-
-  // Cuts the file to `count` records.
-  void Truncate(std::int64_t count);
 
   void Flush();
   void Close();

@@ -8,7 +8,8 @@
 #include <cerrno>
 #include <stdexcept>
 
-#include "platform/commit/staged_files.h"
+#include "platform/commit/path_for_user.h"
+#include "platform/files/file_ops.h"
 #include "platform/files/io_error.h"
 #include "platform/files/io_trace.h"
 #include "platform/formats/record_file.h"
@@ -18,8 +19,22 @@ namespace meridax {
 RecordMap::RecordMap(const std::filesystem::path& path, std::size_t recordLength)
     : path_(path), recordLength_(recordLength) {
   if (recordLength == 0) throw std::invalid_argument("record length 0");
-  const int fd = OpenOutputFile(path, O_RDONLY | O_CREAT, size_);
-  if (fd < 0) throw IoError("開けません", PathForUser(path), errno);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    const int err = errno;
+    if (err == ENOENT && FolderExists(FolderOf(path))) {
+      missing_ = true;
+      return;
+    }
+    throw IoError("開けません", PathForUser(path), err);
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    throw IoError("開けません", PathForUser(path), err);
+  }
+  size_ = static_cast<std::uint64_t>(st.st_size);
   if (size_ > 0 && size_ <= kReadWholeBytes) {
     // Mapping and unmapping cost more than reading for the many small per-entity files.
     buffer_.resize(size_);

@@ -101,13 +101,6 @@ HeadlessWindows::Outcome HeadlessWindows::Run(std::string_view step) {
   return RunControl(*p->control, steps, host_) == StepResult::kOk ? Outcome::kOk : Outcome::kFailed;
 }
 
-WindowSteps* HeadlessWindows::Instance(std::string_view className) const {
-  for (const auto& instance : instances_) {
-    if (instance->layout->className == className) return instance->steps.get();
-  }
-  return nullptr;
-}
-
 std::string GridText(const TextGrid& grid) {
   std::string text;
   for (int r = 0; r < grid.Rows(); ++r) {

@@ -35,8 +35,6 @@ class HeadlessWindows {
   // Runs one step. Failures that a step does not meet itself propagate.
   Outcome Run(std::string_view step);
 
-  // The instance of a window class, if a step has named it.
-  WindowSteps* Instance(std::string_view className) const;
   // Writes DIR/<WindowClass>.tsv for each instance whose window has a grid: one line per
   // grid row, the texts of its columns separated by TAB, LF line ends.
   void WriteGrids(const std::filesystem::path& dir) const;

@@ -4,7 +4,6 @@ namespace meridax {
 
 void RecordingHost::SetStatus(std::string_view text) {
   status_ = text;
-  statusHistory_.emplace_back(text);
   if (sink_) sink_("status", text);
 }
 

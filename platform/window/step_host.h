@@ -29,8 +29,8 @@ class StepHost : public WaitDisplay {
   void ProcessEvents() override = 0;
 };
 
-// A host without a display: keeps the status, records every text it is given and hands
-// each to an optional sink (the headless runner prints them).
+// A host without a display: keeps the status and the messages, and hands every text it is
+// given to an optional sink (the headless runner prints them).
 class RecordingHost : public StepHost {
  public:
   using Sink = std::function<void(std::string_view kind, std::string_view text)>;
@@ -42,13 +42,11 @@ class RecordingHost : public StepHost {
   void ProcessEvents() override { ++eventPumps_; }
 
   const std::vector<std::string>& messages() const { return messages_; }
-  const std::vector<std::string>& statusHistory() const { return statusHistory_; }
   int eventPumps() const { return eventPumps_; }
 
  private:
   Sink sink_;
   std::string status_;
-  std::vector<std::string> statusHistory_;
   std::vector<std::string> messages_;
   int eventPumps_ = 0;
 };

@@ -55,13 +55,21 @@ TEST(RecordIndex, AgreesWithALiteralScanOnDuplicatesAndAPartialLastRecord) {
   }
 }
 
-TEST(StatisticsCache, CreatesAMissingFileEmptyOnlyAtALookUpAndFailsWithoutTheFolder) {
+TEST(StatisticsCache, AStepLeavesAMissingFileEmptyOnlyAtALookUpAndFailsWithoutTheFolder) {
   testing::TempDrive drive;
-  StatisticsCache cache;
+  StagedFiles outputs;
+  StatisticsCache cache(&outputs);
   const auto path = drive.data() / "OPTION1N" / "KYOSOBA.dat";
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_FALSE(cache.FirstMatch("OPTION1N\\KYOSOBA.dat", 4, FieldRef{1, 2}, "AB"));
-  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_FALSE(std::filesystem::exists(path));  // the look-up only reads
+  outputs.Commit();
+  EXPECT_EQ(testing::FileLength(path), 0u);  // the step's commit leaves it behind
+
+  // A probe's cache, without outputs, makes nothing.
+  StatisticsCache probe;
+  EXPECT_FALSE(probe.FirstMatch("OPTION1N\\MARE.dat", 4, FieldRef{1, 2}, "AB"));
+  EXPECT_FALSE(std::filesystem::exists(drive.data() / "OPTION1N" / "MARE.dat"));
 
   testing::WriteFile(drive.data() / "S.dat", "AB1\nCD2\nAB3\n");
   const auto hit = cache.FirstMatch("S.dat", 4, FieldRef{1, 2}, "AB");

@@ -5,6 +5,7 @@
 #include "tests/datafetch/fake_jvlink.h"
 #include "tests/datafetch/test_windows.h"
 #include "tests/support/temp_drive.h"
+#include "tests/support/window_steps.h"
 
 namespace meridax::datafetch {
 namespace {
@@ -127,7 +128,7 @@ TEST(SettingsButtonTest, OnlyMinusOneIsAFailure) {
     jv.uiResult = rc;
     testing::ScriptedProgressShower progress;
     MainWindow window(jv, progress);
-    RecordingHost host;
+    testing::StatusHistoryHost host;
     const StepResult result = window.Command1_Click(host);
     EXPECT_EQ(jv.log(), std::vector<std::string>{"JVSetUIProperties"});
     if (rc == -1) {
@@ -147,7 +148,7 @@ TEST(MarketSaleCheckTest, CountsLinesAndShowsNothing) {
   FakeJVLink jv;
   testing::ScriptedProgressShower progress;
   MainWindow window(jv, progress);
-  RecordingHost host;
+  testing::StatusHistoryHost host;
   const auto file = drive.data() / "HS20190101.dat";
   const std::string line(198, 'x');
 

@@ -10,6 +10,7 @@
 #include "tests/factors/category_fixtures.h"
 #include "tests/support/record_fixture.h"
 #include "tests/support/temp_drive.h"
+#include "tests/support/window_steps.h"
 
 namespace meridax {
 namespace {
@@ -57,12 +58,21 @@ std::string Lines(const std::vector<std::string>& lines) {
   return text;
 }
 
+TEST(Categorisation, AMissingItemFileReadsAsEmptyAndIsLeftBehindEmpty) {
+  testing::TempDrive drive;
+  CategorySteps window;
+  RecordingHost host;
+  ASSERT_EQ(testing::Press(window, "Command5", host), StepResult::kOk);
+  EXPECT_EQ(window.state().ItemRecordCount, 0);
+  EXPECT_EQ(testing::FileLength(DataPath(FactorItemFileName(CourseKind::kTurf))), 0u);
+}
+
 TEST(Categorisation, WritesTheCategoryCountTotalsAndDataFilesOfAHandMadeItemFile) {
   testing::TempDrive drive;
   WriteTurfItems();
   CategorySteps window;
   window.text1 = "untouched";
-  RecordingHost host;
+  testing::StatusHistoryHost host;
   ASSERT_EQ(testing::Press(window, "Command5", host), StepResult::kOk);
   EXPECT_EQ(window.text1, "untouched");
   EXPECT_TRUE(host.statusHistory().empty());

@@ -45,7 +45,10 @@ class ExFixture {
   std::string Code(ItemRoutine routine, std::int32_t r);
 
   TempDrive drive;
-  StatisticsCache stats;
+  // As in a factor step: a statistics file a look-up finds missing is left behind empty by
+  // the commit of these outputs.
+  StagedFiles outputs;
+  StatisticsCache stats{&outputs};
   std::string itemRecord;
 
  private:

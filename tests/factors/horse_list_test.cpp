@@ -15,6 +15,7 @@ namespace {
 
 namespace ex = extended_run;
 using testing::ExRun;
+using testing::FileLength;
 using testing::ReadFile;
 using testing::WriteRuns;
 

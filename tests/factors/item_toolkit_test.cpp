@@ -179,6 +179,7 @@ TEST(ItemToolkit, FirstStatCreatesAMissingFileAndAbandonsWithoutTheFolder) {
   const auto path = f.drive.data() / "KISHUSEISEI.dat";
   ItemContext& c = f.At(1);
   EXPECT_FALSE(FirstStat(c, kJockeyStats, "01234"));
+  f.outputs.Commit();
   EXPECT_TRUE(std::filesystem::exists(path));
   EXPECT_EQ(std::filesystem::file_size(path), 0u);
 

@@ -261,6 +261,7 @@ TEST(StatisticsItems, AMissingFileIsCreatedOnlyByARealLookUp) {
   EXPECT_EQ(f.Code(Factor07, 2), "11");
   EXPECT_EQ(f.Code(Factor08, 2), "10");
   EXPECT_EQ(f.Code(Factor13, 2), "00");
+  f.outputs.Commit();
   for (const auto& file : files) {
     EXPECT_TRUE(std::filesystem::exists(file)) << file;
     EXPECT_EQ(std::filesystem::file_size(file), 0u) << file;

@@ -15,6 +15,7 @@ namespace {
 namespace ex = extended_run;
 using testing::ExFixture;
 using testing::ExRun;
+using testing::FileLength;
 constexpr std::string_view kAbandoned = testing::kAbandoned;
 
 // A run `days` after 2019-01-01 at a racecourse, normal unless `abnormal` says otherwise.
@@ -177,7 +178,10 @@ TEST(Factor16And17, MissingParentsReadNoFileAndMissingFilesGiveTheDefault) {
   f.SetRuns({GoingRun("17", "1", "1")});
   EXPECT_EQ(f.Code(Factor16, 1), "10");
   EXPECT_EQ(f.Code(Factor17, 1), "10");
-  EXPECT_TRUE(std::filesystem::exists(DataPath("OPTION1N\\MARE.dat")));
+  // The look-up only reads; the step's commit leaves the file behind.
+  EXPECT_FALSE(std::filesystem::exists(DataPath("OPTION1N\\MARE.dat")));
+  f.outputs.Commit();
+  EXPECT_EQ(FileLength(DataPath("OPTION1N\\MARE.dat")), 0u);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ namespace {
 namespace ex = extended_run;
 using testing::ExFixture;
 using testing::ExRun;
+using testing::FileLength;
 using testing::MakeRecord;
 constexpr std::string_view kAbandoned = testing::kAbandoned;
 
@@ -187,7 +188,8 @@ TEST(Factor19To23, MissingStatisticsFilesGiveTheDefaultsAndAMissingFolderFails) 
   EXPECT_EQ(f.Code(Factor19, 1), "10");
   EXPECT_EQ(f.Code(Factor20, 1), "0");
   EXPECT_EQ(f.Code(Factor23, 1), "10");
-  EXPECT_TRUE(std::filesystem::exists(DataPath("CHOKYOSEISEI.dat")));
+  f.outputs.Commit();
+  EXPECT_EQ(FileLength(DataPath("CHOKYOSEISEI.dat")), 0u);
   f.stats.Clear();
   std::filesystem::remove_all(DataPath("OPTION1N"));
   EXPECT_EQ(f.Code(Factor20, 1), kAbandoned);

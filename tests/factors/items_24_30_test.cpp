@@ -157,6 +157,7 @@ TEST(Factor30, AMissingFileGivesTheDefaultAndAMissingFolderFails) {
   EXPECT_FALSE(std::filesystem::exists(DataPath("OPTION1N\\KYOSOBA.dat")));
   f.SetRuns({ExRun({{ex::HorseId, "2016100001"}, {ex::TrackCode, "17"}})});
   EXPECT_EQ(f.Code(Factor30, 1), "10");
+  f.outputs.Commit();
   EXPECT_TRUE(std::filesystem::exists(DataPath("OPTION1N\\KYOSOBA.dat")));
   f.stats.Clear();
   std::filesystem::remove_all(DataPath("OPTION1N"));

@@ -62,13 +62,14 @@ TEST(TallyRides, DirectionFilterAndStops) {
   }
 }
 
-TEST(JockeyRides, AMissingFileIsCreatedEmptyAndAnUnsafeCodeAbandons) {
+// Only a probe runs the variants, and a probe only looks: a missing file is made by no one.
+TEST(JockeyRides, AMissingFileReadsEmptyAndStaysMissingAndAnUnsafeCodeAbandons) {
   testing::TempDrive drive;
   {
     const JockeyRides none("05555");
     EXPECT_EQ(none.Count(), 0);
   }
-  EXPECT_TRUE(FileExists(DataPath("KISHUGOTOSETUP\\05555.dat")));
+  EXPECT_FALSE(FileExists(DataPath("KISHUGOTOSETUP\\05555.dat")));
   EXPECT_THROW(JockeyRides("0\\..\\"), ItemAbandoned);
   std::filesystem::remove_all(drive.data() / "KISHUGOTOSETUP");
   EXPECT_THROW(JockeyRides("05555"), ItemAbandoned);

@@ -16,6 +16,7 @@
 namespace meridax {
 namespace {
 
+using testing::FileLength;
 using testing::LiteralFemaleLines;
 using testing::MakeRecord;
 using testing::ReadFile;
@@ -89,8 +90,9 @@ StepOutput RunStep(const TempDrive& drive, const std::vector<std::string>& raw) 
   MainWindowSteps steps;
   RecordingHost host;
   EXPECT_EQ(testing::Click(kMainWindow, steps, "Command7", host), StepResult::kOk);
-  EXPECT_EQ(steps.state().recordCount,
-            static_cast<std::int32_t>(FileLength(drive.data() / "HN20190101NEW.dat") / kLength));
+  EXPECT_EQ(
+      steps.state().recordCount,
+      static_cast<std::int32_t>(FileLength(drive.data() / "HN20190101NEW.dat").value() / kLength));
   return {ReadRecords(drive.data() / "HN20190101NEW.dat", kLength),
           ReadFile(drive.data() / "FL20190101.dat"), host.Status()};
 }

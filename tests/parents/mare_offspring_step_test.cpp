@@ -23,6 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace sk = records::sk;
+using testing::FileLength;
 using testing::kOffspringLength;
 using testing::LiteralMareFiles;
 using testing::ReadFile;

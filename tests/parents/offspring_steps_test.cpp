@@ -24,6 +24,7 @@ namespace meridax {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FileLength;
 using testing::FilesBelow;
 using testing::Foal;
 using testing::kHorseLength;
@@ -188,6 +189,22 @@ TEST(OffspringStepsTest, WithoutParentsThereIsNoStatisticsFile) {
     EXPECT_FALSE(FileExists(stats));
     EXPECT_EQ(FileLength(s.data() / "SK20190101NEW.dat"), 0u);
     EXPECT_EQ(ReadFile(s.data() / "HAHAHANNUM20190101.dat"), "");
+  }
+}
+
+TEST(OffspringStepsTest, MissingInputsReadAsEmptyAndAreLeftBehindEmpty) {
+  for (const bool sire : {false, true}) {
+    SCOPED_TRACE(sire ? "sire step" : "dam step");
+    Window s;
+    ASSERT_EQ(sire ? s.Sire() : s.Dam(), StepResult::kOk);
+    for (const char* name : {"SK20190101.dat", "SK20190101NEW.dat", "UM20190101NEW.dat"}) {
+      EXPECT_EQ(FileLength(s.data() / name), 0u) << name;
+    }
+    std::filesystem::remove(s.data() / "UM20190101NEW.dat");
+    s.Write({Sk({"2016100001", "S000000001", "D000000001"})}, {});
+    std::filesystem::remove(s.data() / "UM20190101NEW.dat");
+    ASSERT_EQ(sire ? s.Sire() : s.Dam(), StepResult::kOk);
+    EXPECT_EQ(FileLength(s.data() / "UM20190101NEW.dat"), 0u);
   }
 }
 

@@ -30,6 +30,7 @@
 #include "tests/support/ended_commit.h"
 #include "tests/support/five_targets.h"
 #include "tests/support/system_faults.h"
+#include "tests/support/window_steps.h"
 
 namespace meridax {
 namespace {
@@ -453,7 +454,7 @@ TEST(CommitProtocolTest, AWaitMarkThatNobodyWaitsWithHoldsUpNoReader) {
     ::alarm(10);  // a wait for as long as the mark is held ends the child, failing the test
     std::string said;
     for (int round = 0; round < 3; ++round) {
-      RecordingHost host;
+      testing::StatusHistoryHost host;
       const DataFolderReading reading(&host);
       if (t.TargetBytes() != FiveTargets::Old()) throw std::runtime_error("mixed");
       for (const std::string& status : host.statusHistory()) said += status + ";";

@@ -2,12 +2,15 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <functional>
+#include <string_view>
 
 #include "platform/files/drive.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/io_error.h"
 #include "platform/formats/record_file.h"
+#include "platform/formats/record_map.h"
 #include "platform/formats/text_file.h"
 #include "tests/support/temp_drive.h"
 #include "tests/support/unprivileged.h"
@@ -15,6 +18,8 @@
 namespace meridax {
 namespace {
 
+using testing::FileLength;
+using testing::FolderBytes;
 using testing::ReadFile;
 using testing::TempDrive;
 using testing::WriteFile;
@@ -50,10 +55,8 @@ TEST(RecordFileTest, CreatesEmptyNeverTruncatesAndAddressesRecordsFromOne) {
   again.Write(4, "DDDD");  // a gap reads back as NUL bytes
   EXPECT_EQ(again.Read(3), std::string(4, '\0'));
   EXPECT_EQ(again.Read(5), "    ");  // past the end: blanks
-  again.Truncate(1);
-  EXPECT_EQ(again.Count(), 1);
   again.Close();
-  EXPECT_EQ(ReadFile(path), "aaaa");
+  EXPECT_EQ(ReadFile(path), "aaaaBBBB" + std::string(4, '\0') + "DDDD");
 }
 
 TEST(RecordFileTest, ReadsSeeWritesAndPartialLastRecordIsPadded) {
@@ -77,7 +80,62 @@ TEST(RecordFileTest, LargeOffsetsUse64Bits) {
   f.Flush();
   EXPECT_EQ(FileLength(path), static_cast<std::uint64_t>(n) * 4161);
   EXPECT_EQ(f.Read(n), std::string(4161, 'K'));
-  f.Truncate(0);
+}
+
+TEST(RecordMapTest, CountsLikeRecordFileAndPadsThePartialLastRecord) {
+  TempDrive drive;
+  const auto path = drive.data() / "M.dat";
+  WriteFile(path, "AAAABBBBCCC");  // 2.75 records: 3, the last padded
+  RecordMap map(path, 4);
+  ASSERT_EQ(map.Count(), 3);
+  EXPECT_FALSE(map.Missing());
+  EXPECT_EQ(map.Record(1), "AAAA");
+  EXPECT_EQ(map.Record(3), "CCC ");
+  EXPECT_THROW(map.Record(4), std::out_of_range);
+
+  WriteFile(path, "AAAABB");  // 1.5 records: halves to even, 2
+  EXPECT_EQ(RecordMap(path, 4).Record(2), "BB  ");
+}
+
+// A reader only reads: a file that does not stand reads as empty and is not made (a step that
+// must leave it behind makes it with its outputs), and the folder is left as it was; a missing
+// folder fails.
+TEST(ReadersTest, AMissingFileReadsEmptyAndMakesNothing) {
+  struct Reader {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> read;
+  };
+  const Reader readers[] = {
+      {"RecordMap",
+       [](const std::filesystem::path& path) {
+         const RecordMap map(path, 4);
+         EXPECT_EQ(map.Count(), 0);
+         EXPECT_EQ(map.Length(), 0u);
+         EXPECT_TRUE(map.Missing());
+       }},
+      {"ItemReader",
+       [](const std::filesystem::path& path) { EXPECT_TRUE(ItemReader(path).AtEnd()); }},
+      {"LineReader",
+       [](const std::filesystem::path& path) {
+         LineReader lines(path);
+         std::string line;
+         EXPECT_FALSE(lines.Next(line));
+       }},
+  };
+  for (const Reader& r : readers) {
+    TempDrive drive;
+    const auto before = FolderBytes(drive.root());
+    r.read(drive.data() / "OPTION1N" / "MISSING.dat");
+    EXPECT_EQ(FolderBytes(drive.root()), before) << r.name;
+    EXPECT_FALSE(std::filesystem::exists(drive.data() / "OPTION1N" / "MISSING.dat")) << r.name;
+    EXPECT_THROW(r.read(drive.data() / "NOFOLDER" / "x.dat"), IoError) << r.name;
+    EXPECT_FALSE(std::filesystem::exists(drive.data() / "NOFOLDER")) << r.name;
+    // A folder where the file should be is not read as records.
+    std::filesystem::create_directory(drive.data() / "OPTION1N" / "DIR.dat");
+    if (std::string_view(r.name) == "RecordMap") {
+      EXPECT_THROW(RecordMap(drive.data() / "OPTION1N" / "DIR.dat", 4), IoError);
+    }
+  }
 }
 
 TEST(RecordFileTest, MissingFolderFails) {

@@ -24,7 +24,6 @@
 #include "platform/files/file_ops.h"
 #include "platform/files/io_error.h"
 #include "platform/formats/record_file.h"
-#include "platform/formats/record_map.h"
 #include "platform/formats/text_file.h"
 #include "platform/window/step_host.h"
 #include "platform/window/window.h"
@@ -33,6 +32,7 @@
 #include "tests/support/five_targets.h"
 #include "tests/support/system_faults.h"
 #include "tests/support/temp_drive.h"
+#include "tests/support/window_steps.h"
 
 namespace meridax {
 namespace {
@@ -42,27 +42,6 @@ using testing::FolderBytes;
 using testing::ReadFile;
 using testing::TempDrive;
 using testing::WriteFile;
-
-TEST(RecordMapTest, CountsLikeRecordFilePadsThePartialLastRecordAndCreatesMissingFiles) {
-  TempDrive drive;
-  const auto path = drive.data() / "M.dat";
-  {
-    RecordMap missing(path, 4);
-    EXPECT_EQ(missing.Count(), 0);
-  }
-  EXPECT_TRUE(FileExists(path));  // opening created it, as random access does
-
-  WriteFile(path, "AAAABBBBCCC");  // 2.75 records: 3, the last padded
-  RecordMap map(path, 4);
-  ASSERT_EQ(map.Count(), 3);
-  EXPECT_EQ(map.Record(1), "AAAA");
-  EXPECT_EQ(map.Record(3), "CCC ");
-  EXPECT_THROW(map.Record(4), std::out_of_range);
-
-  WriteFile(path, "AAAABB");  // 1.5 records: halves to even, 2
-  EXPECT_EQ(RecordMap(path, 4).Record(2), "BB  ");
-  EXPECT_THROW(RecordMap(drive.data() / "NOFOLDER" / "x.dat", 4), IoError);
-}
 
 TEST(StagedFilesTest, NothingIsReplacedUntilCommit) {
   TempDrive drive;
@@ -460,7 +439,7 @@ TEST(DataFolderLockTest, AReaderWaitsForACommitUnderWayAndSeesItWhole) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     committer.Go();
   });
-  RecordingHost host;
+  testing::StatusHistoryHost host;
   std::map<std::string, std::string> seen;
   {
     const DataFolderReading reading(&host);
@@ -499,7 +478,7 @@ TEST(DataFolderLockTest, AStepThatWaitsSaysSoAndStillReadsWhatWasTyped) {
   });
   const auto steps = NewSteps(kPeriodWindow, {});
   steps->TypeText1("201901");
-  RecordingHost window;
+  testing::StatusHistoryHost window;
   EXPECT_EQ(RunControl(kPeriodControls[0], *steps, window), StepResult::kOk);
   later.join();
   EXPECT_EQ(window.statusHistory(),

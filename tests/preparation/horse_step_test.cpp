@@ -13,6 +13,7 @@ namespace meridax {
 namespace {
 
 namespace um = records::um;
+using testing::FileLength;
 using testing::MakeRecord;
 using testing::ReadFile;
 using testing::ReadRecords;

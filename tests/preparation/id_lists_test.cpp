@@ -11,6 +11,7 @@
 namespace meridax {
 namespace {
 
+using testing::FileLength;
 using testing::MakeRecord;
 using testing::ReadFile;
 using testing::TempDrive;
@@ -72,6 +73,17 @@ TEST(IdListsTest, JockeyAndHorseListsLeaveOutOnlyDeregisteredHorsesWithoutRaces)
   EXPECT_EQ(host.Status(), "KISHUNUM 終わり  4");  // the horse count, not the listed count
   EXPECT_EQ(steps.state().recordCount, 4);
   EXPECT_EQ(host.eventPumps(), 2);
+
+  // Cleaned files that do not stand read as empty and are left behind empty.
+  for (const char* name : {"UM20190101NEW.dat", "KS20190101NEW.dat"}) {
+    std::filesystem::remove(drive.data() / name);
+  }
+  steps.BuildJockeyAndHorseLists(host);
+  EXPECT_EQ(host.Status(), "KISHUNUM 終わり  0");
+  for (const char* name :
+       {"UM20190101NEW.dat", "KS20190101NEW.dat", "KISHUNUM20190101.dat", "KETTONUM20190101.dat"}) {
+    EXPECT_EQ(FileLength(drive.data() / name), 0u) << name;
+  }
 }
 
 }  // namespace

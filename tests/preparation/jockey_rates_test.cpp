@@ -14,6 +14,7 @@
 namespace meridax {
 namespace {
 
+using testing::FileLength;
 using testing::MakeRecord;
 using testing::ReadFile;
 using testing::ReadRecords;

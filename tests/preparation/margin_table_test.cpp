@@ -15,6 +15,7 @@
 namespace meridax {
 namespace {
 
+using testing::FileLength;
 using testing::FolderBytes;
 using testing::MakeRecord;
 using testing::TempDrive;

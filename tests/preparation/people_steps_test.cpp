@@ -13,6 +13,7 @@
 namespace meridax {
 namespace {
 
+using testing::FileLength;
 using testing::MakeRecord;
 using testing::ReadFile;
 using testing::ReadRecords;

@@ -27,6 +27,7 @@ namespace meridax {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FileLength;
 using testing::FolderBytes;
 using testing::ReadFile;
 using testing::ReadRecords;
@@ -58,7 +59,7 @@ void PrepareSmallWorld(const testing::TempDrive& drive, MainWindowSteps& steps,
 TEST(PeopleWorldTest, SmallWorldThroughThePeopleAndRaceFileSteps) {
   testing::TempDrive drive;
   MainWindowSteps steps;
-  RecordingHost host;
+  testing::StatusHistoryHost host;
   ASSERT_NO_FATAL_FAILURE(PrepareSmallWorld(drive, steps, host));
   const auto& status = host.statusHistory();
   ASSERT_EQ(status.size(), 6u);

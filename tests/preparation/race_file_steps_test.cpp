@@ -16,6 +16,7 @@
 namespace meridax {
 namespace {
 
+using testing::FileLength;
 using testing::FolderBytes;
 using testing::MakeRecord;
 using testing::ReadRecords;

@@ -12,6 +12,7 @@
 #include "records/layouts.h"
 #include "tests/support/record_fixture.h"
 #include "tests/support/temp_drive.h"
+#include "tests/support/window_steps.h"
 #include "tools/sample/service.h"
 
 namespace meridax {
@@ -80,7 +81,7 @@ TEST(RaceHorseWorldTest, SmallWorldThroughTheRaceRunnerAndHorseSteps) {
 
   WindowRegistry windows;
   RegisterDatasetupWindows(windows);
-  RecordingHost host;
+  testing::StatusHistoryHost host;
   HeadlessWindows registry(windows, host);
   for (const char* step : {"Command1_Click", "Command2_Click", "Command3_Click"}) {
     const std::string run = std::string("FormMERIDAXPROJECTSETUP2025ZZ.") + step;

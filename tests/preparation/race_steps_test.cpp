@@ -12,6 +12,7 @@
 namespace meridax {
 namespace {
 
+using testing::FileLength;
 using testing::MakeRecord;
 using testing::ReadRecords;
 using testing::TempDrive;

@@ -261,6 +261,17 @@ TEST_F(BuilderTest, ListedHorsesWithoutRunsAndStaleFiles) {
   EXPECT_EQ(host_.eventPumps(), 2);  // the horse with runs, listed twice
 }
 
+TEST_F(BuilderTest, MissingEarlierTablesReadAsEmptyAndAreLeftBehindEmpty) {
+  WriteRecords(RaceFileOf(data(), "2014100001"),
+               {RunAt("2014100001", "05", "20170101", "01", "00001")});
+  WriteEarlierGeneration(data(), {.list = {"2014100001"}});
+  const char* const tables[] = {"UM20180101NEW.dat", "KS20180101NEW.dat", "RA20180101NEW.dat"};
+  for (const char* name : tables) std::filesystem::remove(data() / name);
+  ASSERT_EQ(Build(), StepResult::kOk);
+  EXPECT_EQ(Extended("2014100001").size(), 1u);
+  for (const char* name : tables) EXPECT_EQ(FileLength(data() / name), 0u) << name;
+}
+
 TEST_F(BuilderTest, UnsafeIdsNameNoFile) {
   WriteEarlierGeneration(data(), {.list = {"..\\..\\evil", "2014100001", "a\x01b"}});
   ASSERT_EQ(Build(), StepResult::kOk);

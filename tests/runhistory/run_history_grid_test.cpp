@@ -113,6 +113,12 @@ TEST_F(GridTest, EmptyPartialAndLongFiles) {
   for (std::size_t r = 0; r < kRunHistoryGridRows.size(); ++r) {
     EXPECT_EQ(Cell(static_cast<int>(r + 1), 0), kRunHistoryGridRows[r].label);
   }
+  // A file gone since: the click reads it as empty and leaves it behind empty, as the
+  // window's open makes it.
+  std::filesystem::remove(ExtendedFileOf(drive_.data(), "2002100000"));
+  ClickEntry("2002100000");
+  EXPECT_EQ(window_.grid.Cols(), 1);
+  EXPECT_EQ(FileLength(ExtendedFileOf(drive_.data(), "2002100000")), 0u);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +30,9 @@ extern const char* const kDataSubfolders[12];
 
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
+// Length in bytes; none where no file stands, so that a check for an empty file also sees
+// that it was made.
+std::optional<std::uint64_t> FileLength(const std::filesystem::path& path);
 
 // Every file of a folder tree, by path relative to it, with its bytes.
 std::map<std::string, std::string> FolderBytes(const std::filesystem::path& folder);

@@ -11,6 +11,7 @@
 #include "platform/window/headless_windows.h"
 #include "tests/support/fake_window.h"
 #include "tests/support/temp_drive.h"
+#include "tests/support/window_steps.h"
 
 namespace meridax {
 namespace {
@@ -41,6 +42,20 @@ constexpr ControlSpec kThrowingControls[] = {
 const WindowSpec kThrowingWindow{"FormTHROW",           "THROW",          600, 600,
                                  Create<ThrowingSteps>, kThrowingControls};
 
+// The fake window, its steps kept where the test can look at them once a run has opened it.
+FakeSteps* opened = nullptr;
+std::unique_ptr<WindowSteps> CreateKept(const WindowContext& context) {
+  auto steps = kFakeWindow.create(context);
+  opened = static_cast<FakeSteps*>(steps.get());
+  return steps;
+}
+WindowSpec KeptFakeWindow() {
+  opened = nullptr;
+  WindowSpec kept = kFakeWindow;
+  kept.create = CreateKept;
+  return kept;
+}
+
 struct ToolRun {
   int exit;
   std::string out, err;
@@ -55,13 +70,15 @@ ToolRun RunWith(std::vector<std::string> args) {
 }
 
 TEST(RunToolTest, StepsOfOneClassShareOneInstanceLoadedOnce) {
+  const WindowSpec fake = KeptFakeWindow();
   WindowRegistry windows;
-  windows.Add(kFakeWindow);
-  RecordingHost host;
+  windows.Add(fake);
+  testing::StatusHistoryHost host;
   HeadlessWindows session(windows, host);
-  EXPECT_EQ(session.Instance("FormFAKE"), nullptr);
+  EXPECT_EQ(opened, nullptr);
   ASSERT_EQ(session.Run("FormFAKE.Text1=201901 期間"), HeadlessWindows::Outcome::kOk);
-  auto& steps = static_cast<FakeSteps&>(*session.Instance("FormFAKE"));
+  ASSERT_NE(opened, nullptr);
+  auto& steps = *opened;
   EXPECT_EQ(steps.loads, 1);
   EXPECT_EQ(steps.text1, "201901 期間");
   ASSERT_EQ(session.Run("FormFAKE.Option2"), HeadlessWindows::Outcome::kOk);
@@ -77,13 +94,15 @@ TEST(RunToolTest, StepsOfOneClassShareOneInstanceLoadedOnce) {
 }
 
 TEST(RunToolTest, ListClickSelectsAnEntryThatIsThereAtThatMoment) {
+  const WindowSpec fake = KeptFakeWindow();
   WindowRegistry windows;
-  windows.Add(kFakeWindow);
+  windows.Add(fake);
   RecordingHost host;
   HeadlessWindows session(windows, host);
   EXPECT_EQ(session.Run("FormFAKE.List1_Click=entry 1"), HeadlessWindows::Outcome::kNoSuchEntry);
   ASSERT_EQ(session.Run("FormFAKE.List1_Click=2016100002EX.dat"), HeadlessWindows::Outcome::kOk);
-  auto& steps = static_cast<FakeSteps&>(*session.Instance("FormFAKE"));
+  ASSERT_NE(opened, nullptr);
+  auto& steps = *opened;
   EXPECT_EQ(steps.grid.TextMatrix(2, 1), "2016100002EX.dat");
   EXPECT_EQ(steps.list.Selected(), 1);
   ASSERT_EQ(session.Run("FormFAKE.Command1_Click"), HeadlessWindows::Outcome::kOk);

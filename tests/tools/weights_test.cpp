@@ -1033,6 +1033,14 @@ TEST(WeightTablesTest, WhatARunEndedBeforeItsJournalLeftGoesWhenAProgramStarts) 
   }
 }
 
+// The category window a headless run opens, kept where the test can look at it.
+const CategorySteps* openedCategoryWindow = nullptr;
+std::unique_ptr<WindowSteps> CreateKeptCategoryWindow(const WindowContext& context) {
+  auto steps = kCategoryWindow.create(context);
+  openedCategoryWindow = static_cast<const CategorySteps*>(steps.get());
+  return steps;
+}
+
 // A fit ended during its commit leaves some tables replaced and some not; a window opened
 // afterwards finishes that commit before it loads, so it loads the new tables whole.
 TEST(WeightTablesTest, AWindowOpenedAfterAFitEndedInItsCommitLoadsTheCompletedTables) {
@@ -1046,13 +1054,17 @@ TEST(WeightTablesTest, AWindowOpenedAfterAFitEndedInItsCommitLoadsTheCompletedTa
   ASSERT_TRUE(testing::EndProcessDuringCommit([&] { RunWeights(CourseKind::kTurf, out, err); },
                                               StagedFiles::Operation::kReplace, 3));
 
+  WindowSpec kept = kCategoryWindow;
+  kept.create = CreateKeptCategoryWindow;
+  openedCategoryWindow = nullptr;
   WindowRegistry windows;
-  windows.Add(kCategoryWindow);
+  windows.Add(kept);
   RecordingHost host;
   HeadlessWindows session(windows, host);
   const std::string window(kCategoryWindow.className);
   ASSERT_EQ(session.Run(window + ".Text1=201901"), HeadlessWindows::Outcome::kOk);
-  const auto& opened = static_cast<const CategorySteps&>(*session.Instance(window));
+  ASSERT_NE(openedCategoryWindow, nullptr);
+  const CategorySteps& opened = *openedCategoryWindow;
 
   // The tables as the fit, run to its end, leaves them.
   CompleteInterruptedCommits();
