@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstddef>
 #include <filesystem>
+#include <string_view>
 
 #include "platform/files/fd.h"
 
@@ -34,13 +36,26 @@ int StatxAt(int dir, const char* name, int flags, unsigned mask, struct statx& s
 int FStat(int fd, struct stat& st);
 int FStatAt(int dir, const char* name, struct stat& st, int flags);
 int Flock(int fd, int operation);
+// Closes a file written: why the close failed (what was written may not have reached the file).
+int Close(Fd& fd);
 int SyncFs(int fd);
 int FSync(int fd);
+// The file system's handle of `name` below `dir` (AT_EMPTY_PATH in `flags`: of `dir` itself).
+int NameToHandleAt(int dir, const char* name, struct file_handle& handle, int& mount, int flags);
+// An extended attribute of the open file `fd`; `size` is what was read.
+int FGetXattr(int fd, const char* attribute, void* value, std::size_t capacity, std::size_t& size);
+int FSetXattr(int fd, const char* attribute, const void* value, std::size_t size, int flags);
+// What was moved or read goes to `done` (0 at the end of the file).
+int CopyFileRange(int in, int out, std::size_t most, std::size_t& done);
+int Read(int fd, void* buffer, std::size_t most, std::size_t& done);
 
 }  // namespace sys
 
 // Throws IoError(`failure`, `named`, `error`): what failed, the file or folder the user knows it
 // by, and why.
 [[noreturn]] void Fail(const char* failure, const std::filesystem::path& named, int error);
+// The same, with `note` after what it says (what was changed, what to do).
+[[noreturn]] void Fail(const char* failure, const std::filesystem::path& named, int error,
+                       std::string_view note);
 
 }  // namespace meridax::staging
