@@ -54,6 +54,10 @@ int FStat(int fd, struct stat& st) {
   return Why(::fstat(fd, &st));
 }
 
+int AccessAt(int dir, const char* name, int mode) {
+  return Why(::faccessat(dir, name, mode, 0));
+}
+
 int FStatAt(int dir, const char* name, struct stat& st, int flags) {
   return Why(::fstatat(dir, name, &st, flags));
 }

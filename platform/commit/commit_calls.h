@@ -34,6 +34,8 @@ int UnlinkAt(int dir, const char* name, int flags = 0);
 int MknodAt(int dir, const char* name, mode_t mode);
 int StatxAt(int dir, const char* name, int flags, unsigned mask, struct statx& st);
 int FStat(int fd, struct stat& st);
+// Whether this process may `mode` (R_OK, W_OK, X_OK) `name` below `dir`.
+int AccessAt(int dir, const char* name, int mode);
 int FStatAt(int dir, const char* name, struct stat& st, int flags);
 int Flock(int fd, int operation);
 // Closes a file written: why the close failed (what was written may not have reached the file).

@@ -94,7 +94,7 @@ struct Batch {
   const std::vector<StagedFiles::Folder>& folders;
   StagedFiles::Target& operator[](std::size_t i) const { return targets[first + i]; }
   // The folder of target `i`, and the names of ours beside it there.
-  int Dir(std::size_t i) const { return folders[targets[first + i].folder].fd.get(); }
+  int Dir(std::size_t i) const { return folders[targets[first + i].folder].fd; }
   std::string TempOf(std::size_t i) const { return NameOfOurs(NameIn(targets[first + i]), suffix); }
   std::string BackupOf(std::size_t i) const {
     return NameOfOurs(NameIn(targets[first + i]), suffix, kBackupTail);
@@ -148,9 +148,9 @@ ByFolder GroupByFolder(const Batch& b) {
 
 // The file systems of the commit's folders, the data folder first, through their descriptors.
 std::vector<FileSystems::Folder> FoldersToSync(const Batch& b, const ByFolder& by) {
-  std::vector<FileSystems::Folder> folders{{b.data.fd.get(), b.data.dev, b.data.path}};
+  std::vector<FileSystems::Folder> folders{{b.data.fd, b.data.dev, b.data.path}};
   for (const std::uint32_t f : by.order) {
-    folders.push_back({b.folders[f].fd.get(), b.folders[f].dev, b.folders[f].path});
+    folders.push_back({b.folders[f].fd, b.folders[f].dev, b.folders[f].path});
   }
   return folders;
 }
@@ -169,7 +169,7 @@ std::vector<Found> FindTargets(const Batch& b, const ByFolder& by) {
     }
     // A description of its own, listed from its start.
     const std::filesystem::path& path = b.folders[f].path;
-    const sys::Opened listing = sys::OpenAt(b.folders[f].fd.get(), ".", O_RDONLY | O_DIRECTORY);
+    const sys::Opened listing = sys::OpenAt(b.folders[f].fd, ".", O_RDONLY | O_DIRECTORY);
     if (!listing) Fail("フォルダを読めません", path, listing.error);
     const auto each = [&](const dirent64& entry) {
       const auto it = byName.find(entry.d_name);
@@ -214,7 +214,7 @@ void WriteJournal(const std::string& name, const Batch& b, const ByFolder& by,
   const std::string text = std::move(journal).Whole();
   PassCommitPoint(CommitPoint::kWriteJournal, 0);
   RequireHeldAlone("a journal written");
-  const int data = b.data.fd.get();
+  const int data = b.data.fd;
   sys::Opened fd = sys::OpenAt(data, name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
   // A failure names the folder the user can act on, never the journal.
   if (!fd) Fail("書き込めません", b.data.path, fd.error);
@@ -230,7 +230,7 @@ void WriteJournal(const std::string& name, const Batch& b, const ByFolder& by,
 // Removes a commit's journal, holding the folder alone (invariant 1); whether it is gone.
 bool RemoveJournal(const Batch& b, const std::string& name) {
   RequireHeldAlone("a journal removed");
-  const int error = sys::UnlinkAt(b.data.fd.get(), name.c_str());
+  const int error = sys::UnlinkAt(b.data.fd, name.c_str());
   return error == 0 || error == ENOENT;
 }
 
@@ -497,7 +497,7 @@ void StagedFiles::EndOwnerRecord() {
   // all be removed, keeps it: the sweep that finishes the commit goes on from there once the
   // hold ends.
   if (!journalLeft_ && !leftovers_) {
-    sys::UnlinkAt(data_.fd.get(), NameOfOurs(kJournalName, suffix_, kOwnerTail).c_str());
+    sys::UnlinkAt(data_.fd, NameOfOurs(kJournalName, suffix_, kOwnerTail).c_str());
   }
   ownerFd_.Reset();
   folders_.clear();
@@ -520,14 +520,16 @@ std::uint32_t StagedFiles::PrepareFolder(const std::filesystem::path& target) {
   if (const auto it = folderPlaces_.find(folder.native()); it != folderPlaces_.end()) {
     return it->second;
   }
-  RequireFolder(folder);
+  // Held from here on; the data folder, which holds the owner's record, by one descriptor.
+  const std::filesystem::path data = DataPath();
+  const bool isData = folder == data;
+  Folder held = isData && ownerFd_ ? data_.Alias() : Folder::Hold(folder);
   // A journal holding it would not be ours: no line of ours has a control byte.
   const std::string relative = RelativeToData(folder);
   if (HoldsControlByte(relative)) Fail("コミットできない名前です", folder, 0);
   if (!ownerFd_) {
-    const std::filesystem::path data = DataPath();
-    RequireFolder(data);
-    data_ = Folder::Hold(data);
+    data_ = isData ? std::move(held) : Folder::Hold(data);
+    if (isData) held = data_.Alias();
     for (int attempt = 0; !ownerFd_; ++attempt) {
       ownerFd_ = CreateHeldFile(InDataFolder(suffix_, kOwnerTail), OwnerRecordHead(suffix_));
       // A record of this name stands already: another suffix, before any file has this one.
@@ -538,8 +540,7 @@ std::uint32_t StagedFiles::PrepareFolder(const std::filesystem::path& target) {
     // What ended owners left goes, now that this one is on record.
     SweepEndedOwners();
   }
-  // On record before the first temporary is made there, and held from then on.
-  Folder held = Folder::Hold(folder);
+  // On record before the first temporary is made there.
   WriteAll(ownerFd_.get(), relative + "\n", DataPath());
   folders_.push_back(std::move(held));
   const auto place = static_cast<std::uint32_t>(folders_.size() - 1);

@@ -99,8 +99,10 @@ class StagedFiles {
   // this descriptor (COMMIT_PROTOCOL.md, invariant 10).
   struct Folder {
     // Opens the folder at `path` (a link the user made is followed, as the writers follow it).
-    // Throws IoError.
+    // Throws IoError where it is missing or cannot be looked into, as RequireFolder says it.
     static Folder Hold(const std::filesystem::path& path);
+    // The same folder by the same descriptor, which this one keeps open.
+    Folder Alias() const;
     // Whether `path` still leads to the folder held; else a stop (IoError) that names the
     // folder and says that nothing was changed.
     bool StillThere() const;
@@ -110,7 +112,8 @@ class StagedFiles {
     static void RequireHeldStillThere(const Folder& data, const std::vector<Folder>& folders);
 
     std::filesystem::path path;  // as staged, for the check and for what a failure names
-    Fd fd;
+    int fd = -1;
+    Fd own;  // none for an alias
     dev_t dev = 0;
     ino_t ino = 0;
   };
@@ -123,7 +126,7 @@ class StagedFiles {
   void NewSuffix();
   // The temporary's name in its folder.
   std::string TempOf(const Target& t) const;
-  int FolderFd(const Target& t) const { return folders_[t.folder].fd.get(); }
+  int FolderFd(const Target& t) const { return folders_[t.folder].fd; }
   Target& Add(const std::filesystem::path& target, bool removal);
   std::uint32_t PrepareFolder(const std::filesystem::path& target);
   void EndOwnerRecord();

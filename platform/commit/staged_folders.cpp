@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <utility>
 
@@ -26,18 +29,35 @@ namespace {
 }  // namespace
 
 StagedFiles::Folder StagedFiles::Folder::Hold(const std::filesystem::path& path) {
-  Folder folder;
-  folder.path = path;
+  // Said as RequireFolder says it: missing, a file in its place, or not to be looked into.
   sys::Opened opened = sys::OpenAt(AT_FDCWD, path.c_str(), O_RDONLY | O_DIRECTORY);
+  if (opened.error == ENOENT) Fail("フォルダがありません", path, 0);
+  if (opened.error == ENOTDIR) Fail("フォルダがありません", path, ENOTDIR);
   if (!opened) Fail("フォルダを読めません", path, opened.error);
   struct stat st {};
   if (const int error = sys::FStat(opened.fd.get(), st); error != 0) {
     Fail("フォルダを読めません", path, error);
   }
-  folder.fd = std::move(opened.fd);
+  // A folder that cannot be entered hides its files as well as a missing one.
+  if (const int error = sys::AccessAt(AT_FDCWD, path.c_str(), X_OK); error != 0) {
+    Fail("フォルダを読めません", path, error);
+  }
+  Folder folder;
+  folder.path = path;
+  folder.fd = opened.fd.get();
+  folder.own = std::move(opened.fd);
   folder.dev = st.st_dev;
   folder.ino = st.st_ino;
   return folder;
+}
+
+StagedFiles::Folder StagedFiles::Folder::Alias() const {
+  Folder alias;
+  alias.path = path;
+  alias.fd = fd;
+  alias.dev = dev;
+  alias.ino = ino;
+  return alias;
 }
 
 bool StagedFiles::Folder::StillThere() const {
@@ -57,7 +77,9 @@ void StagedFiles::Folder::RequireHeldStillThere(const Folder& data,
     Replaced(data.path);
   }
   data.RequireStillThere();
-  for (const Folder& folder : folders) folder.RequireStillThere();
+  for (const Folder& folder : folders) {
+    if (folder.own) folder.RequireStillThere();  // an alias of the data folder is checked
+  }
 }
 
 }  // namespace meridax
