@@ -1,6 +1,6 @@
 #pragma once
 
-// What only the commit mechanism's own files share (staged_files.cpp, data_folder_hold.cpp,
+// What only the commit mechanism's own files share (the staged_*.cpp, data_folder_hold.cpp,
 // data_folder_lock.cpp and the commit_*.cpp); outside them, only their tests include it. How
 // the mechanism works is in platform/commit/COMMIT_PROTOCOL.md.
 

@@ -137,20 +137,22 @@ TEST(CommitFoldersTest, AOneFileCommitActsInItsFolderAndSyncsBeforeItReturns) {
     bool removal;
     bool stands;  // the target stands before
     bool swap;
-    std::vector<std::string> points;
+    bool wholeDataFolder;  // the target in the data folder, which is what is swapped
   };
   const std::vector<Case> cases = {
-      {"a file replaced", false, true, false, {"sync 0", "replace 0", "sync 2"}},
-      {"a new file", false, false, false, {"sync 0", "replace 0", "sync 2"}},
-      {"a file removed", true, true, false, {"replace 0", "sync 2"}},
-      {"nothing to remove", true, false, false, {"replace 0"}},
-      {"a file replaced, its folder swapped", false, true, true, {"sync 0", "replace 0", "sync 2"}},
-      {"a file removed, its folder swapped", true, true, true, {"replace 0", "sync 2"}},
+      {"a file replaced", false, true, false, false},
+      {"a new file", false, false, false, false},
+      {"a file removed", true, true, false, false},
+      {"nothing to remove", true, false, false, false},
+      {"a file replaced, its folder swapped", false, true, true, false},
+      {"a file removed, its folder swapped", true, true, true, false},
+      {"a file replaced, the data folder swapped", false, true, true, true},
+      {"a file removed, the data folder swapped", true, true, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const testing::TempDrive drive;
-    const fs::path target = drive.data() / "KYOSOBA" / "K.dat";
+    const fs::path target = (c.wholeDataFolder ? drive.data() : drive.data() / "KYOSOBA") / "K.dat";
     if (c.stands) WriteFile(target, "old");
     Swap s(target.parent_path(), drive.root());
     std::vector<std::string> seen;
@@ -172,7 +174,12 @@ TEST(CommitFoldersTest, AOneFileCommitActsInItsFolderAndSyncsBeforeItReturns) {
       seen.push_back("returned");
     }
     StagedFiles::SetHookForTesting({});
-    std::vector<std::string> expected = c.points;
+    // The new file on disk first (none for a removal), then the rename or removal, synced
+    // where anything changed, before the commit returns.
+    std::vector<std::string> expected;
+    if (!c.removal) expected.push_back("sync 0");
+    expected.push_back("replace 0");
+    if (!c.removal || c.stands) expected.push_back("sync 2");
     expected.push_back("returned");
     EXPECT_EQ(seen, expected);
     const fs::path held = c.swap ? s.aside : target.parent_path();
