@@ -53,8 +53,8 @@ int ReplaceWholeAt(int folder, const char* temp, const char* target,
 // Writes a whole file under a temporary name in the target's folder and puts it in place on
 // Commit() (its bytes synced, then ReplaceWholeAt), so that a step that fails half way, or a
 // power loss, leaves the earlier file intact. Without Commit() the temporary file is removed.
-// The folder is held from the start: the temporary is made, synced and renamed in it even
-// where its path leads elsewhere meanwhile.
+// The folder is held from the start: the temporary is made, synced and renamed through that
+// one descriptor.
 class FileReplacement {
  public:
   explicit FileReplacement(std::filesystem::path target);
