@@ -3,6 +3,7 @@
 #include <linux/openat2.h>
 #include <sys/file.h>
 #include <sys/syscall.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -54,12 +55,20 @@ int FStat(int fd, struct stat& st) {
   return Why(::fstat(fd, &st));
 }
 
+int AccessAt(int dir, const char* name, int mode) {
+  return Why(::faccessat(dir, name, mode, 0));
+}
+
 int FStatAt(int dir, const char* name, struct stat& st, int flags) {
   return Why(::fstatat(dir, name, &st, flags));
 }
 
 int Flock(int fd, int operation) {
   return Why(Retried([&] { return ::flock(fd, operation); }));
+}
+
+int Close(Fd& fd) {
+  return fd.Close() == 0 ? 0 : errno;
 }
 
 int SyncFs(int fd) {
@@ -97,10 +106,35 @@ Opened OpenAt2(int dir, const char* path, std::uint64_t flags, std::uint64_t res
   return opened;
 }
 
+int NameToHandleAt(int dir, const char* name, struct file_handle& handle, int& mount, int flags) {
+  return Why(::name_to_handle_at(dir, name, &handle, &mount, flags));
+}
+
+int FGetXattr(int fd, const char* attribute, void* value, std::size_t capacity, std::size_t& size) {
+  const ssize_t n = ::fgetxattr(fd, attribute, value, capacity);
+  size = n < 0 ? 0 : static_cast<std::size_t>(n);
+  return Why(n);
+}
+
+int FSetXattr(int fd, const char* attribute, const void* value, std::size_t size, int flags) {
+  return Why(::fsetxattr(fd, attribute, value, size, flags));
+}
+
+int CopyFileRange(int in, int out, std::size_t most, std::size_t& done) {
+  const ssize_t n = Retried([&] { return ::copy_file_range(in, nullptr, out, nullptr, most, 0); });
+  done = n < 0 ? 0 : static_cast<std::size_t>(n);
+  return Why(n);
+}
+
 }  // namespace sys
 
 void Fail(const char* failure, const std::filesystem::path& named, int error) {
   throw IoError(failure, named, error);
+}
+
+void Fail(const char* failure, const std::filesystem::path& named, int error,
+          std::string_view note) {
+  throw IoError(IoError(failure, named, error), note);
 }
 
 }  // namespace meridax::staging

@@ -4,42 +4,39 @@
 
 #include <string>
 
+#include "platform/commit/commit_calls.h"
 #include "platform/commit/commit_internal.h"
 
 namespace meridax::staging {
 
-FileCopy::FileCopy(const std::filesystem::path& from)
-    : from_(from), in_(::open(from.c_str(), O_RDONLY | O_CLOEXEC)) {
-  if (!in_ && errno != ENOENT) throw IoError("複写できません", from, errno);
+FileCopy::FileCopy(int dir, const char* name, const std::filesystem::path& from) : from_(from) {
+  sys::Opened in = sys::OpenAt(dir, name, O_RDONLY);
+  if (!in && in.error != ENOENT) Fail("複写できません", from, in.error);
+  in_ = std::move(in.fd);
 }
 
 void FileCopy::Into(Fd out, const std::filesystem::path& target) {
   bool inKernel = true;
   std::string buffer;
   for (;;) {
-    ssize_t n = 0;
+    std::size_t n = 0;
+    int error = 0;
     if (inKernel) {
-      n = Retried([&] {
-        return ::copy_file_range(in_.get(), nullptr, out.get(), nullptr, std::size_t{1} << 30, 0);
-      });
-      if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+      error = sys::CopyFileRange(in_.get(), out.get(), std::size_t{1} << 30, n);
+      if (error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) {
         inKernel = false;
         buffer.resize(1 << 20);
         continue;
       }
-      if (n < 0 && errno == EISDIR) break;  // a folder: no content of a file to keep
     } else {
-      n = Retried([&] { return ::read(in_.get(), buffer.data(), buffer.size()); });
-      if (n < 0 && errno == EISDIR) break;
-      if (n > 0) {
-        WriteAll(out.get(), std::string_view(buffer.data(), static_cast<std::size_t>(n)), target,
-                 "複写できません");
-      }
+      error = sys::Read(in_.get(), buffer.data(), buffer.size(), n);
+      if (n > 0) WriteAll(out.get(), std::string_view(buffer.data(), n), target, "複写できません");
     }
-    if (n < 0) throw IoError("複写できません", from_, errno);
+    if (error == EISDIR) break;  // a folder: no content of a file to keep
+    if (error != 0) Fail("複写できません", from_, error);
     if (n == 0) break;
   }
-  if (out.Close() != 0) throw IoError("書き込めません", target, errno);
+  if (const int error = sys::Close(out); error != 0) Fail("書き込めません", target, error);
 }
 
 }  // namespace meridax::staging

@@ -6,6 +6,7 @@
 
 #include <random>
 
+#include "platform/commit/commit_calls.h"
 #include "platform/commit/commit_internal.h"
 
 namespace meridax::staging {
@@ -15,13 +16,21 @@ namespace {
 // Where the file system has no handles, the random mark of a temporary (IdentityOf).
 constexpr const char* kMarkAttribute = "user.meridax.stage";
 
-// The mark of `path` below `dir` (of `dir` itself for an empty path); -1 where it has none.
-ssize_t ReadMark(int dir, const char* path, char* value, std::size_t size) {
-  if (*path == '\0') return ::fgetxattr(dir, kMarkAttribute, value, size);
-  if (dir == AT_FDCWD) return ::lgetxattr(path, kMarkAttribute, value, size);
-  // Below a folder held open: no call reads an attribute by name there without following a link.
-  const Fd fd(::openat(dir, path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  return fd ? ::fgetxattr(fd.get(), kMarkAttribute, value, size) : -1;
+// The mark of `path` below `dir` (of `dir` itself for an empty path); none where it has none.
+// Below a folder no call reads an attribute by name without following a link: the file is
+// opened first, not following one.
+std::string ReadMark(int dir, const char* path) {
+  char value[32];
+  std::size_t size = 0;
+  if (*path == '\0') {
+    if (sys::FGetXattr(dir, kMarkAttribute, value, sizeof value, size) != 0) return {};
+  } else {
+    const sys::Opened file = sys::OpenAt(dir, path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+    if (!file || sys::FGetXattr(file.fd.get(), kMarkAttribute, value, sizeof value, size) != 0) {
+      return {};
+    }
+  }
+  return std::string(value, size);
 }
 
 }  // namespace
@@ -34,15 +43,19 @@ std::optional<std::string> IdentityOf(int dir, const char* path, bool mark) {
   handle.head.handle_bytes = MAX_HANDLE_SZ;
   int mount = 0;
   const int flags = *path == '\0' ? AT_EMPTY_PATH : 0;
-  if (::name_to_handle_at(dir, path, &handle.head, &mount, flags) == 0) {
+  const int why = sys::NameToHandleAt(dir, path, handle.head, mount, flags);
+  if (why == 0) {
     std::string identity = "h" + std::to_string(handle.head.handle_type) + ":";
     identity.append(reinterpret_cast<const char*>(handle.bytes), handle.head.handle_bytes);
     return identity;
   }
-  if (errno != EOPNOTSUPP && errno != EOVERFLOW) return std::nullopt;
+  errno = why;
+  if (why != EOPNOTSUPP && why != EOVERFLOW) return std::nullopt;
   struct statx st {};
-  if (::statx(dir, path, flags | AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_BTIME, &st) !=
-      0) {
+  if (const int error = sys::StatxAt(dir, path, flags | AT_SYMLINK_NOFOLLOW,
+                                     STATX_TYPE | STATX_INO | STATX_BTIME, st);
+      error != 0) {
+    errno = error;
     return std::nullopt;
   }
   std::string identity = "i" + std::to_string(st.stx_mode & S_IFMT) + ":" +
@@ -55,12 +68,11 @@ std::optional<std::string> IdentityOf(int dir, const char* path, bool mark) {
   if (mark) {
     static thread_local std::mt19937_64 random{std::random_device{}()};
     const std::string made = std::to_string(random());
-    if (::fsetxattr(dir, kMarkAttribute, made.data(), made.size(), XATTR_CREATE) == 0) {
+    if (sys::FSetXattr(dir, kMarkAttribute, made.data(), made.size(), XATTR_CREATE) == 0) {
       identity += ":" + made;
     }
-  } else if (char value[32]; S_ISREG(st.stx_mode)) {
-    const ssize_t n = ReadMark(dir, path, value, sizeof value);
-    if (n > 0) identity.append(":").append(value, static_cast<std::size_t>(n));
+  } else if (S_ISREG(st.stx_mode)) {
+    if (const std::string read = ReadMark(dir, path); !read.empty()) identity += ":" + read;
   }
   return identity;
 }

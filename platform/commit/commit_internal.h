@@ -1,6 +1,6 @@
 #pragma once
 
-// What only the commit mechanism's own files share (staged_files.cpp, data_folder_hold.cpp,
+// What only the commit mechanism's own files share (the staged_*.cpp, data_folder_hold.cpp,
 // data_folder_lock.cpp and the commit_*.cpp); outside them, only their tests include it. How
 // the mechanism works is in platform/commit/COMMIT_PROTOCOL.md.
 
@@ -248,11 +248,11 @@ Fd CreateHeldFile(const std::filesystem::path& record, std::string_view header);
 
 // ---- The copy a file overwritten in place starts from (commit_copy.cpp) ----
 
-// The file `from`, opened to be copied; nothing to copy when it does not stand, and then
-// nothing is made for it either.
+// The file `name` of the folder `dir` (`from` in a failure), opened to be copied; nothing to
+// copy when it does not stand, and then nothing is made for it either.
 class FileCopy {
  public:
-  explicit FileCopy(const std::filesystem::path& from);
+  FileCopy(int dir, const char* name, const std::filesystem::path& from);
   bool Stands() const { return static_cast<bool>(in_); }
   // Copies the whole file into `out`, a new temporary, and closes it. Throws IoError naming
   // `target`, the file the temporary stands for.
@@ -265,15 +265,22 @@ class FileCopy {
 
 // ---- Syncs (commit_sync.cpp) ----
 
-// One descriptor on each file system that the folders are on (the data folder's held one
-// first), so that what was written there reaches the disk with one syncfs each: the data of
-// thousands of new files costs the same call as one.
+// One descriptor on each file system that the folders are on (the data folder's first), so that
+// what was written there reaches the disk with one syncfs each: the data of thousands of new
+// files costs the same call as one.
 class FileSystems {
  public:
-  // Folders by their paths (a commit's), each opened once.
-  explicit FileSystems(const std::vector<std::filesystem::path>& folders);
-  // Folders held open (a journal's, confined), synced through those descriptors, which must
-  // outlive this object; the paths name them in a failure.
+  // A folder held open, the file system it is on, and how a failure names it.
+  struct Folder {
+    int fd;
+    dev_t dev;
+    std::filesystem::path path;
+  };
+  // A commit's folders, held since it staged there, the data folder first; the descriptors
+  // must outlive this object.
+  explicit FileSystems(const std::vector<Folder>& folders);
+  // Folders held open (a journal's, confined), after the data folder as this process holds it
+  // (else opened once by its path); the descriptors must outlive this object.
   explicit FileSystems(const std::vector<std::pair<int, std::filesystem::path>>& folders);
   FileSystems(const FileSystems&) = delete;
   FileSystems& operator=(const FileSystems&) = delete;

@@ -1,22 +1,19 @@
 #include "platform/commit/staged_files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <ctime>
-#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "platform/commit/commit_calls.h"
 #include "platform/commit/commit_internal.h"
 #include "platform/commit/data_folder_lock.h"
+#include "platform/commit/staged_owners.h"
 #include "platform/files/drive.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/io_error.h"
@@ -37,6 +34,10 @@ using namespace staging;
 // The commit point is the journal whole on disk (the sync after WriteJournal): a kill before it
 // rolls back, after it forward. Who holds what, and when, is in data_folder_lock.cpp, and the
 // legal combinations of this process's hold in data_folder_hold.cpp.
+//
+// Invariant 10: each folder staged in is held by a descriptor from its first file staged there;
+// held alone, the commit checks that the data folder's path still leads to those folders
+// (Folder::RequireHeldStillThere), and from then on acts and syncs through those descriptors only.
 // clang-format on
 
 namespace {
@@ -45,68 +46,58 @@ namespace {
 // in fewer calls than a look at each.
 constexpr std::size_t kListFolderFrom = 64;
 
-// Every StagedFiles by its suffix: a writer's open of one of their temporaries makes and
-// identifies it.
-struct Registry {
-  std::mutex mutex;
-  std::unordered_map<std::string, StagedFiles*> owners;
-};
-
-Registry& TheRegistry() {
-  static Registry registry;
-  return registry;
-}
-
-std::string& StepName() {
-  static std::string name;
-  return name;
-}
-
 std::int64_t CoarseNowNs() {
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
   return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
+// A target's name in its folder: the end of its path, a string of its own to the end.
+const char* NameIn(const StagedFiles::Target& t) {
+  const std::size_t slash = t.name.rfind('/');
+  return t.name.c_str() + (slash == std::string::npos ? 0 : slash + 1);
+}
+
 // Keeps the current target under `backup` where the file system cannot exchange two names: a
 // second name for the same file, so that the target never goes missing, or where hard links
 // fail, the file itself moved aside. A folder in the target's place is never moved: it cannot
-// be replaced.
-StagedFiles::Done KeepBackup(const std::string& target, const std::string& backup) {
+// be replaced. `named` is the target as a failure names it.
+StagedFiles::Done KeepBackup(int dir, const char* target, const char* backup,
+                             const std::string& named) {
   for (int attempt = 0; attempt < 2; ++attempt) {
-    if (::link(target.c_str(), backup.c_str()) == 0) return StagedFiles::Done::kLinkedBackup;
-    if (errno == ENOENT) return StagedFiles::Done::kNothing;
-    if (errno != EEXIST) break;
-    ::unlink(backup.c_str());  // a stray of this suffix: no earlier file is kept under it
+    const int error = sys::LinkAt(dir, target, dir, backup);
+    if (error == 0) return StagedFiles::Done::kLinkedBackup;
+    if (error == ENOENT) return StagedFiles::Done::kNothing;
+    if (error != EEXIST) break;
+    sys::UnlinkAt(dir, backup);  // a stray of this suffix: no earlier file is kept under it
   }
-  if (struct stat st{}; ::lstat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    throw IoError("置き換えられません", target, EISDIR);
+  if (struct stat st{};
+      sys::FStatAt(dir, target, st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
+    Fail("置き換えられません", named, EISDIR);
   }
-  if (::rename(target.c_str(), backup.c_str()) == 0) return StagedFiles::Done::kMovedBackup;
-  if (errno == ENOENT) return StagedFiles::Done::kNothing;
-  throw IoError("置き換えられません", target, errno);
-}
-
-// A target's folder ("." for a bare name) and its name in it.
-std::pair<std::string_view, std::string_view> SplitName(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string_view::npos) return {".", path};
-  return {slash == 0 ? std::string_view("/") : path.substr(0, slash), path.substr(slash + 1)};
+  const int error = sys::RenameAt(dir, target, dir, backup);
+  if (error == 0) return StagedFiles::Done::kMovedBackup;
+  if (error == ENOENT) return StagedFiles::Done::kNothing;
+  Fail("置き換えられません", named, error);
 }
 
 // Where a target stands when a commit starts.
 enum class Found : char { kUnknown, kMissing, kFile, kFolder };
 
-// The files of one commit: an owner's targets [first, first + count).
+// The files of one commit: an owner's targets [first, first + count), in the folders it holds.
 struct Batch {
   std::deque<StagedFiles::Target>& targets;
   std::size_t first;
   std::size_t count;
   const std::string& suffix;
+  const StagedFiles::Folder& data;
+  const std::vector<StagedFiles::Folder>& folders;
   StagedFiles::Target& operator[](std::size_t i) const { return targets[first + i]; }
-  std::string TempOf(std::size_t i) const { return NameOfOurs(targets[first + i].name, suffix); }
+  // The folder of target `i`, and the names of ours beside it there.
+  int Dir(std::size_t i) const { return folders[targets[first + i].folder].fd; }
+  std::string TempOf(std::size_t i) const { return NameOfOurs(NameIn(targets[first + i]), suffix); }
   std::string BackupOf(std::size_t i) const {
-    return NameOfOurs(targets[first + i].name, suffix, kBackupTail);
+    return NameOfOurs(NameIn(targets[first + i]), suffix, kBackupTail);
   }
 };
 
@@ -118,56 +109,68 @@ void CheckTemporaries(const Batch& b) {
     if (t.removal) continue;
     const std::string temp = b.TempOf(i);
     if (!t.opened) {
-      if (::mknod(temp.c_str(), S_IFREG | 0666, 0) != 0) {
-        if (errno == EEXIST) {
+      if (const int error = sys::MknodAt(b.Dir(i), temp.c_str(), S_IFREG | 0666); error != 0) {
+        if (error == EEXIST) {
           t.opened = true;  // under this step's name: it goes with the step
-          throw IoError("一時ファイルが置き換えられています", t.name);
+          Fail("一時ファイルが置き換えられています", t.name, 0);
         }
-        throw IoError("書き込めません", t.name, errno);
+        Fail("書き込めません", t.name, error);
       }
       t.opened = t.madeEmpty = true;
       continue;
     }
-    const std::optional<std::string> identity = IdentityOf(AT_FDCWD, temp.c_str());
+    const std::optional<std::string> identity = IdentityOf(b.Dir(i), temp.c_str());
     if (!identity) {
-      if (errno == ENOENT) throw IoError("一時ファイルがありません", t.name);
-      throw IoError("読めません", t.name, errno);
+      if (errno == ENOENT) Fail("一時ファイルがありません", t.name, 0);
+      Fail("読めません", t.name, errno);
     }
-    if (*identity != t.identity) throw IoError("一時ファイルが置き換えられています", t.name);
+    if (*identity != t.identity) Fail("一時ファイルが置き換えられています", t.name, 0);
   }
 }
 
-// The targets by folder, the folders in the order they first come (the journal's order).
+// The targets by folder (its place in the held folders), the folders in the order they first
+// come (the journal's order).
 struct ByFolder {
-  std::unordered_map<std::string_view, std::vector<std::size_t>> members;
-  std::vector<std::string_view> order;
+  std::vector<std::vector<std::size_t>> members;
+  std::vector<std::uint32_t> order;
 };
 
 ByFolder GroupByFolder(const Batch& b) {
   ByFolder by;
+  by.members.resize(b.folders.size());
   for (std::size_t i = 0; i < b.count; ++i) {
-    auto [it, fresh] = by.members.try_emplace(SplitName(b[i].name).first);
-    if (fresh) by.order.push_back(it->first);
-    it->second.push_back(i);
+    std::vector<std::size_t>& members = by.members[b[i].folder];
+    if (members.empty()) by.order.push_back(b[i].folder);
+    members.push_back(i);
   }
   return by;
+}
+
+// The file systems of the commit's folders, the data folder first, through their descriptors.
+std::vector<FileSystems::Folder> FoldersToSync(const Batch& b, const ByFolder& by) {
+  std::vector<FileSystems::Folder> folders{{b.data.fd, b.data.dev, b.data.path}};
+  for (const std::uint32_t f : by.order) {
+    folders.push_back({b.folders[f].fd, b.folders[f].dev, b.folders[f].path});
+  }
+  return folders;
 }
 
 // Which targets stand: a folder of many targets is listed once, the others are looked at one
 // by one. A folder in a target's place is never replaced: the commit fails here.
 std::vector<Found> FindTargets(const Batch& b, const ByFolder& by) {
   std::vector<Found> found(b.count, Found::kUnknown);
-  for (const auto& [folder, members] : by.members) {
+  for (const std::uint32_t f : by.order) {
+    const std::vector<std::size_t>& members = by.members[f];
     if (members.size() < kListFolderFrom) continue;
     std::unordered_map<std::string_view, std::size_t> byName;
     for (const std::size_t i : members) {
-      byName.emplace(SplitName(b[i].name).second, i);
+      byName.emplace(NameIn(b[i]), i);
       found[i] = Found::kMissing;
     }
-    const std::filesystem::path path{std::string(folder)};
-    const Fd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd && errno == ENOENT) continue;
-    if (!fd) throw IoError("フォルダを読めません", path, errno);
+    // A description of its own, listed from its start.
+    const std::filesystem::path& path = b.folders[f].path;
+    const sys::Opened listing = sys::OpenAt(b.folders[f].fd, ".", O_RDONLY | O_DIRECTORY);
+    if (!listing) Fail("フォルダを読めません", path, listing.error);
     const auto each = [&](const dirent64& entry) {
       const auto it = byName.find(entry.d_name);
       if (it == byName.end()) return;
@@ -175,13 +178,14 @@ std::vector<Found> FindTargets(const Batch& b, const ByFolder& by) {
                           : entry.d_type == DT_UNKNOWN ? Found::kUnknown
                                                        : Found::kFile;
     };
-    ForEachName(fd.get(), path, each);
+    ForEachName(listing.fd.get(), path, each);
   }
   for (std::size_t i = 0; i < b.count; ++i) {
     if (found[i] != Found::kUnknown) continue;
     struct statx st {};
-    if (::statx(AT_FDCWD, b[i].name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE, &st) != 0) {
-      if (errno != ENOENT) throw IoError("読めません", b[i].name, errno);
+    if (const int error = sys::StatxAt(b.Dir(i), NameIn(b[i]), AT_SYMLINK_NOFOLLOW, STATX_TYPE, st);
+        error != 0) {
+      if (error != ENOENT) Fail("読めません", b[i].name, error);
       found[i] = Found::kMissing;
     } else {
       found[i] = S_ISDIR(st.stx_mode) ? Found::kFolder : Found::kFile;
@@ -189,45 +193,45 @@ std::vector<Found> FindTargets(const Batch& b, const ByFolder& by) {
   }
   for (std::size_t i = 0; i < b.count; ++i) {
     if (found[i] != Found::kFolder) continue;
-    throw IoError(b[i].removal ? "削除できません" : "置き換えられません", b[i].name, EISDIR);
+    Fail(b[i].removal ? "削除できません" : "置き換えられません", b[i].name, EISDIR);
   }
   return found;
 }
 
-// Writes the journal whole in one call; one that cannot be written whole goes again.
-void WriteJournal(const std::filesystem::path& path, const Batch& b, const ByFolder& by,
+// Writes the journal (`name` in the data folder) whole in one call; one that cannot be written
+// whole goes again.
+void WriteJournal(const std::string& name, const Batch& b, const ByFolder& by,
                   const std::vector<Found>& found, std::int64_t sinceNs) {
   JournalText journal(b.suffix, sinceNs, CommitStepName::Current());
-  for (const std::string_view folder : by.order) {
-    journal.Folder(std::string(folder));
-    for (const std::size_t i : by.members.at(folder)) {
+  for (const std::uint32_t f : by.order) {
+    journal.Folder(b.folders[f].path);
+    for (const std::size_t i : by.members[f]) {
       const StagedFiles::Target& t = b[i];
       if (t.removal && found[i] == Found::kMissing) continue;  // nothing to remove
-      journal.Entry(t.removal     ? 'r'
-                    : t.madeEmpty ? 'e'
-                                  : 'n',
-                    t.identity, SplitName(t.name).second);
+      journal.Entry(t.removal ? 'r' : t.madeEmpty ? 'e' : 'n', t.identity, NameIn(t));
     }
   }
   const std::string text = std::move(journal).Whole();
   PassCommitPoint(CommitPoint::kWriteJournal, 0);
   RequireHeldAlone("a journal written");
-  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  const int data = b.data.fd;
+  sys::Opened fd = sys::OpenAt(data, name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
   // A failure names the folder the user can act on, never the journal.
-  if (!fd) throw IoError("書き込めません", DataPath(), errno);
+  if (!fd) Fail("書き込めません", b.data.path, fd.error);
   try {
-    WriteAll(fd.get(), text, DataPath());
-    if (fd.Close() != 0) throw IoError("書き込めません", DataPath(), errno);
+    WriteAll(fd.fd.get(), text, b.data.path);
+    if (const int error = sys::Close(fd.fd); error != 0) Fail("書き込めません", b.data.path, error);
   } catch (...) {
-    ::unlink(path.c_str());
+    sys::UnlinkAt(data, name.c_str());
     throw;
   }
 }
 
 // Removes a commit's journal, holding the folder alone (invariant 1); whether it is gone.
-bool RemoveJournal(const std::filesystem::path& journal) {
+bool RemoveJournal(const Batch& b, const std::string& name) {
   RequireHeldAlone("a journal removed");
-  return ::unlink(journal.c_str()) == 0 || errno == ENOENT;
+  const int error = sys::UnlinkAt(b.data.fd, name.c_str());
+  return error == 0 || error == ENOENT;
 }
 
 // What the file system lets a commit do; where it cannot exchange two names, or refuses a
@@ -244,49 +248,56 @@ void PutInPlace(const Batch& b, std::size_t i, Found found, Ways& ways) {
   using Done = StagedFiles::Done;
   RequireHeldAlone("a target exchanged");
   StagedFiles::Target& t = b[i];
+  const int dir = b.Dir(i);
   const std::string tempName = b.TempOf(i);
   const char* temp = tempName.c_str();
-  const char* name = t.name.c_str();
+  const char* name = NameIn(t);
   if (t.removal) {
     if (found == Found::kMissing) return;
-    if (::rename(name, temp) == 0) {
+    if (const int error = sys::RenameAt(dir, name, dir, temp); error == 0) {
       t.done = Done::kMovedAside;
-    } else if (errno != ENOENT) {
-      throw IoError("削除できません", t.name, errno);
+    } else if (error != ENOENT) {
+      Fail("削除できません", t.name, error);
     }
     return;
   }
   if (found == Found::kMissing && ways.canRefuseReplacing) {
-    if (::renameat2(AT_FDCWD, temp, AT_FDCWD, name, RENAME_NOREPLACE) == 0) {
+    const int error = sys::RenameAt(dir, temp, dir, name, RENAME_NOREPLACE);
+    if (error == 0) {
       t.done = Done::kMovedIn;
       return;
     }
-    if (errno == EINVAL || errno == ENOSYS) {
+    if (error == EINVAL || error == ENOSYS) {
       ways.canRefuseReplacing = false;
-    } else if (errno != EEXIST) {
-      throw IoError("置き換えられません", t.name, errno);
+    } else if (error != EEXIST) {
+      Fail("置き換えられません", t.name, error);
     }
   }
   if (ways.canExchange) {
     // The target's earlier file takes the temporary's name until the commit ends.
-    if (::renameat2(AT_FDCWD, temp, AT_FDCWD, name, RENAME_EXCHANGE) == 0) {
+    const int error = sys::RenameAt(dir, temp, dir, name, RENAME_EXCHANGE);
+    if (error == 0) {
       t.done = Done::kExchanged;
       return;
     }
-    if (errno == EINVAL || errno == ENOSYS || errno == EXDEV) {
+    if (error == EINVAL || error == ENOSYS || error == EXDEV) {
       ways.canExchange = false;
-    } else if (errno != ENOENT) {
-      throw IoError("置き換えられません", t.name, errno);
+    } else if (error != ENOENT) {
+      Fail("置き換えられません", t.name, error);
     }
   }
   if (ways.canExchange || found == Found::kMissing) {
     // The target went meanwhile, or never stood, and the file system takes no refusal.
-    if (::rename(temp, name) != 0) throw IoError("置き換えられません", t.name, errno);
+    if (const int error = sys::RenameAt(dir, temp, dir, name); error != 0) {
+      Fail("置き換えられません", t.name, error);
+    }
     t.done = Done::kMovedIn;
     return;
   }
-  t.done = KeepBackup(t.name, b.BackupOf(i));
-  if (::rename(temp, name) != 0) throw IoError("置き換えられません", t.name, errno);
+  t.done = KeepBackup(dir, name, b.BackupOf(i).c_str(), t.name);
+  if (const int error = sys::RenameAt(dir, temp, dir, name); error != 0) {
+    Fail("置き換えられません", t.name, error);
+  }
   if (t.done == Done::kNothing) t.done = Done::kMovedIn;
   t.replaced = true;
 }
@@ -297,31 +308,32 @@ bool Undo(const Batch& b, std::size_t i) {
   using Done = StagedFiles::Done;
   RequireHeldAlone("an exchange undone");
   StagedFiles::Target& t = b[i];
+  const int dir = b.Dir(i);
   const std::string tempName = b.TempOf(i);
   const char* temp = tempName.c_str();
-  const char* name = t.name.c_str();
+  const char* name = NameIn(t);
   const std::string backup = b.BackupOf(i);
   bool undone = true;
   switch (t.done) {
     case Done::kNothing:
       break;
     case Done::kExchanged:
-      undone = ::renameat2(AT_FDCWD, temp, AT_FDCWD, name, RENAME_EXCHANGE) == 0;
+      undone = sys::RenameAt(dir, temp, dir, name, RENAME_EXCHANGE) == 0;
       break;
     case Done::kMovedIn:
-      undone = ::rename(name, temp) == 0;
+      undone = sys::RenameAt(dir, name, dir, temp) == 0;
       break;
     case Done::kMovedAside:
-      undone = ::rename(temp, name) == 0;
+      undone = sys::RenameAt(dir, temp, dir, name) == 0;
       break;
     case Done::kLinkedBackup:
     case Done::kMovedBackup:
-      if (t.replaced && ::rename(name, temp) != 0) {
+      if (t.replaced && sys::RenameAt(dir, name, dir, temp) != 0) {
         undone = false;
       } else if (t.done == Done::kMovedBackup || t.replaced) {
-        undone = ::rename(backup.c_str(), name) == 0;
+        undone = sys::RenameAt(dir, backup.c_str(), dir, name) == 0;
       } else {
-        ::unlink(backup.c_str());
+        sys::UnlinkAt(dir, backup.c_str());
       }
       break;
   }
@@ -329,7 +341,8 @@ bool Undo(const Batch& b, std::size_t i) {
   return undone;
 }
 
-// Where what target `i` replaced or removed is kept until the commit ends; empty for none.
+// Where what target `i` replaced or removed is kept until the commit ends (a name in its
+// folder); empty for none.
 std::string KeptName(const Batch& b, std::size_t i) {
   using Done = StagedFiles::Done;
   switch (b[i].done) {
@@ -344,24 +357,25 @@ std::string KeptName(const Batch& b, std::size_t i) {
   }
 }
 
-// The folders of a commit's targets, in the journal's order.
-std::vector<std::filesystem::path> FoldersOf(const ByFolder& by) {
-  std::vector<std::filesystem::path> folders;
-  for (const std::string_view folder : by.order) folders.emplace_back(std::string(folder));
-  return folders;
-}
-
-// One rename (or unlink) replaces the file whole or not at all: no journal.
-void ReplaceOne(const Batch& b) {
+// One rename (or unlink) replaces the file whole or not at all: no journal. The file's bytes
+// are on disk already (the first sync); the rename, or the removal, reaches it before the step
+// reports, through the same routine that replaces any whole file.
+void ReplaceOne(const Batch& b, const FileSystems& fileSystems) {
   const StagedFiles::Target& t = b[0];
   RequireHeldAlone("a file replaced");
   PassCommitPoint(CommitPoint::kReplace, 0);
+  const auto sync = [&](int) {
+    fileSystems.Sync(2);  // throws where it fails
+    return 0;
+  };
   if (t.removal) {
-    if (::unlink(t.name.c_str()) != 0 && errno != ENOENT) {
-      throw IoError("削除できません", t.name, errno);
-    }
-  } else if (::rename(b.TempOf(0).c_str(), t.name.c_str()) != 0) {
-    throw IoError("置き換えられません", t.name, errno);
+    const int error = sys::UnlinkAt(b.Dir(0), NameIn(t));
+    if (error == ENOENT) return;  // nothing stood: nothing changed
+    if (error != 0) Fail("削除できません", t.name, error);
+    sync(b.Dir(0));
+  } else if (const int error = ReplaceWholeAt(b.Dir(0), b.TempOf(0).c_str(), NameIn(t), sync);
+             error != 0) {
+    Fail("置き換えられません", t.name, error);
   }
 }
 
@@ -386,7 +400,7 @@ void PutAllInPlace(const Batch& b, const std::vector<Found>& found, const FileSy
 // loss would keep the journal's removal and could lose an undo on another file system); then
 // Committing -> Quiet. Whether all that was done: else the journal stays.
 bool UndoAll(const Batch& b, std::size_t started, const FileSystems& fileSystems,
-             const std::filesystem::path& journal) {
+             const std::string& journal) {
   bool undone = true;
   for (std::size_t i = started; undone && i-- > 0;) {
     if (b[i].done == StagedFiles::Done::kNothing) continue;
@@ -405,7 +419,7 @@ bool UndoAll(const Batch& b, std::size_t started, const FileSystems& fileSystems
       undone = false;
     }
   }
-  return undone && RemoveJournal(journal);
+  return undone && RemoveJournal(b, journal);
 }
 
 // The failure being handled, saying that the step's new files follow before the next step
@@ -419,10 +433,10 @@ bool UndoAll(const Batch& b, std::size_t started, const FileSystems& fileSystems
 }
 
 // Removes the journal of a commit whose targets are all in place; whether it is gone.
-bool EndJournal(const std::filesystem::path& journal) {
+bool EndJournal(const Batch& b, const std::string& journal) {
   try {
     PassCommitPoint(CommitPoint::kRemoveJournal, 0);
-    return RemoveJournal(journal);
+    return RemoveJournal(b, journal);
   } catch (const IoError&) {
     return false;
   }
@@ -436,7 +450,9 @@ bool DiscardKept(const Batch& b) {
     if (kept.empty()) continue;
     try {
       PassCommitPoint(CommitPoint::kDiscard, i);
-      if (::unlink(kept.c_str()) != 0 && errno != ENOENT) all = false;
+      if (const int error = sys::UnlinkAt(b.Dir(i), kept.c_str()); error != 0 && error != ENOENT) {
+        all = false;
+      }
     } catch (const IoError&) {
       all = false;
     }
@@ -445,78 +461,6 @@ bool DiscardKept(const Batch& b) {
 }
 
 }  // namespace
-
-int OpenOutputFile(const std::filesystem::path& path, int flags, std::uint64_t& size) {
-  Registry& r = TheRegistry();
-  StagedFiles::Target* fresh = nullptr;
-  {
-    std::lock_guard lock(r.mutex);
-    if (const auto parsed = r.owners.empty() ? std::nullopt : ParseStagedName(path.native());
-        parsed && parsed->tail.empty()) {
-      if (const auto owner = r.owners.find(std::string(parsed->suffix)); owner != r.owners.end()) {
-        fresh = owner->second->Unwritten(parsed->target);
-      }
-    }
-  }
-  if (!fresh) {
-    Fd fd(::open(path.c_str(), flags | O_CLOEXEC, 0666));
-    if (!fd) return -1;
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) {
-      const int error = errno;
-      fd.Reset();
-      errno = error;
-      return -1;
-    }
-    size = static_cast<std::uint64_t>(st.st_size);
-    return fd.Release();
-  }
-  // Made by this open, so empty; a file that stands under its name already is not the step's.
-  // Opened again later, a temporary is checked at commit against what it was made as.
-  Fd fd(::open(path.c_str(), flags | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-  if (!fd) return -1;
-  std::optional<std::string> identity = IdentityOf(fd.get(), "", /*mark=*/true);
-  if (!identity) {
-    const int error = errno;
-    fd.Reset();
-    ::unlink(path.c_str());
-    errno = error;
-    return -1;
-  }
-  fresh->opened = true;
-  fresh->identity = std::move(*identity);
-  size = 0;
-  return fd.Release();
-}
-
-std::filesystem::path PathForUser(const std::filesystem::path& path) {
-  Registry& r = TheRegistry();
-  std::lock_guard lock(r.mutex);
-  if (r.owners.empty()) return path;
-  // A suffix of a living StagedFiles of this process is never another file's.
-  const auto parsed = ParseStagedName(path.native());
-  if (!parsed || !parsed->tail.empty() || !r.owners.contains(std::string(parsed->suffix))) {
-    return path;
-  }
-  return std::string(parsed->target);
-}
-
-CommitStepName::CommitStepName(std::string_view caption) : previous_(StepName()) {
-  // One line of the journal, without a control byte: a journal with one is not ours.
-  std::string& name = StepName();
-  name.assign(caption);
-  std::replace_if(
-      name.begin(), name.end(), [](char c) { return HoldsControlByte(std::string_view(&c, 1)); },
-      ' ');
-}
-
-CommitStepName::~CommitStepName() {
-  StepName() = std::move(previous_);
-}
-
-const std::string& CommitStepName::Current() {
-  return StepName();
-}
 
 void StagedFiles::SetHookForTesting(Hook hook) {
   SetCommitHook(std::move(hook));
@@ -536,14 +480,13 @@ StagedFiles::Target* StagedFiles::Unwritten(std::string_view target) {
 StagedFiles::~StagedFiles() {
   if (!journalLeft_) {
     for (std::size_t i = committed_; i < targets_.size(); ++i) {
-      if (targets_[i].opened) ::unlink(TempOf(targets_[i].name).c_str());
+      const Target& t = targets_[i];
+      if (t.opened && t.folder < folders_.size()) {
+        sys::UnlinkAt(FolderFd(t), TempOf(t).c_str());
+      }
     }
   }
-  {
-    Registry& r = TheRegistry();
-    std::lock_guard lock(r.mutex);
-    r.owners.erase(suffix_);
-  }
+  UnregisterOwner(suffix_);
   EndOwnerRecord();
 }
 
@@ -553,38 +496,44 @@ void StagedFiles::EndOwnerRecord() {
   // still takes what is left. A commit left to its journal, or one whose old files could not
   // all be removed, keeps it: the sweep that finishes the commit goes on from there once the
   // hold ends.
-  if (!journalLeft_ && !leftovers_) ::unlink(ownerRecord_.c_str());
+  if (!journalLeft_ && !leftovers_) {
+    sys::UnlinkAt(data_.fd, NameOfOurs(kJournalName, suffix_, kOwnerTail).c_str());
+  }
   ownerFd_.Reset();
   folders_.clear();
+  folderPlaces_.clear();
+  data_ = Folder();
 }
 
 void StagedFiles::NewSuffix() {
-  Registry& r = TheRegistry();
-  std::lock_guard lock(r.mutex);
-  if (!suffix_.empty()) r.owners.erase(suffix_);
+  if (!suffix_.empty()) UnregisterOwner(suffix_);
   suffix_ = NextSuffix();
-  r.owners.insert_or_assign(suffix_, this);
+  RegisterOwner(suffix_, this);
 }
 
-std::string StagedFiles::TempOf(const std::string& target) const {
-  return NameOfOurs(target, suffix_);
+std::string StagedFiles::TempOf(const Target& t) const {
+  return NameOfOurs(NameIn(t), suffix_);
 }
 
-void StagedFiles::PrepareFolder(const std::filesystem::path& target) {
+std::uint32_t StagedFiles::PrepareFolder(const std::filesystem::path& target) {
   const std::filesystem::path folder = FolderOf(target);
-  if (folders_.contains(folder.native())) return;
-  RequireFolder(folder);
+  if (const auto it = folderPlaces_.find(folder.native()); it != folderPlaces_.end()) {
+    return it->second;
+  }
+  // Held from here on; the data folder, which holds the owner's record, by one descriptor.
+  const std::filesystem::path data = DataPath();
+  const bool isData = folder == data;
+  Folder held = isData && ownerFd_ ? data_.Alias() : Folder::Hold(folder);
   // A journal holding it would not be ours: no line of ours has a control byte.
   const std::string relative = RelativeToData(folder);
-  if (HoldsControlByte(relative)) throw IoError("コミットできない名前です", folder);
+  if (HoldsControlByte(relative)) Fail("コミットできない名前です", folder, 0);
   if (!ownerFd_) {
-    const std::filesystem::path data = DataPath();
-    RequireFolder(data);
+    data_ = isData ? std::move(held) : Folder::Hold(data);
+    if (isData) held = data_.Alias();
     for (int attempt = 0; !ownerFd_; ++attempt) {
-      ownerRecord_ = InDataFolder(suffix_, kOwnerTail);
-      ownerFd_ = CreateHeldFile(ownerRecord_, OwnerRecordHead(suffix_));
+      ownerFd_ = CreateHeldFile(InDataFolder(suffix_, kOwnerTail), OwnerRecordHead(suffix_));
       // A record of this name stands already: another suffix, before any file has this one.
-      if (!ownerFd_ && attempt == 8) throw IoError("書き込めません", data, EEXIST);
+      if (!ownerFd_ && attempt == 8) Fail("書き込めません", data, EEXIST);
       if (!ownerFd_) NewSuffix();
     }
     leftovers_ = false;
@@ -593,20 +542,24 @@ void StagedFiles::PrepareFolder(const std::filesystem::path& target) {
   }
   // On record before the first temporary is made there.
   WriteAll(ownerFd_.get(), relative + "\n", DataPath());
-  folders_.insert(folder.native());
+  folders_.push_back(std::move(held));
+  const auto place = static_cast<std::uint32_t>(folders_.size() - 1);
+  folderPlaces_.emplace(folder.native(), place);
+  return place;
 }
 
 StagedFiles::Target& StagedFiles::Add(const std::filesystem::path& target, bool removal) {
   // A journal naming it would not be ours: its commit could never be finished after a crash.
   if (const std::filesystem::path name = target.filename();
       IsNameOfOurs(name.native()) || HoldsControlByte(name.native())) {
-    throw IoError("コミットできない名前です", target);
+    Fail("コミットできない名前です", target, 0);
   }
-  PrepareFolder(target);
+  const std::uint32_t folder = PrepareFolder(target);
   if (committed_ == targets_.size()) stagedSinceNs_ = CoarseNowNs();
   Target& t = targets_.emplace_back();
   t.name = target.string();
   t.removal = removal;
+  t.folder = folder;
   staged_.insert_or_assign(t.name, targets_.size() - 1);
   return t;
 }
@@ -618,21 +571,24 @@ std::filesystem::path StagedFiles::Stage(const std::filesystem::path& target, bo
     // in place, so that it stays the file this step made.
     Target& t = targets_[it->second];
     t.removal = false;
-    const std::string temp = TempOf(t.name);
+    const std::string temp = TempOf(t);
     if (!keepContent && t.opened) {
-      if (!Fd(::open(temp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW))) {
-        throw IoError("一時ファイルがありません", t.name, errno);
+      if (const sys::Opened emptied =
+              sys::OpenAt(FolderFd(t), temp.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW);
+          !emptied) {
+        Fail("一時ファイルがありません", t.name, emptied.error);
       }
     }
-    return temp;
+    return NameOfOurs(t.name, suffix_);  // the path of the name in the folder held
   }
-  const std::string temp = TempOf(Add(target, /*removal=*/false).name);
+  const Target& t = Add(target, /*removal=*/false);
+  const std::filesystem::path temp = NameOfOurs(t.name, suffix_);
   if (!keepContent) return temp;
   // Made only where the file stands: else it is a new file, made empty at the commit.
-  if (FileCopy copy(target); copy.Stands()) {
+  if (FileCopy copy(FolderFd(t), NameIn(t), target); copy.Stands()) {
     std::uint64_t size = 0;
     Fd out(OpenOutputFile(temp, O_WRONLY | O_CREAT, size));
-    if (!out) throw IoError("書き込めません", target, errno);
+    if (!out) Fail("書き込めません", target, errno);
     copy.Into(std::move(out), target);
   }
   return temp;
@@ -642,9 +598,11 @@ void StagedFiles::Remove(const std::filesystem::path& target) {
   if (const auto it = staged_.find(target.native());
       it != staged_.end() && it->second >= committed_) {
     Target& t = targets_[it->second];
-    if (const std::string temp = TempOf(t.name);
-        t.opened && ::unlink(temp.c_str()) != 0 && errno != ENOENT) {
-      throw IoError("削除できません", t.name, errno);
+    if (t.opened) {
+      if (const int error = sys::UnlinkAt(FolderFd(t), TempOf(t).c_str());
+          error != 0 && error != ENOENT) {
+        Fail("削除できません", t.name, error);
+      }
     }
     t.opened = t.madeEmpty = false;
     t.removal = true;
@@ -669,10 +627,16 @@ void StagedFiles::Commit() {
 }
 
 void StagedFiles::CommitAll(std::size_t first) {
-  const Batch b{targets_, first, targets_.size() - first, suffix_};
-  CheckTemporaries(b);
+  const Batch b{targets_, first, targets_.size() - first, suffix_, data_, folders_};
+  try {
+    CheckTemporaries(b);
+  } catch (const IoError&) {
+    // A temporary missing from a folder that is no longer the one staged in: that is said.
+    for (const Folder& folder : folders_) folder.RequireStillThere();
+    throw;
+  }
   const ByFolder byFolder = GroupByFolder(b);
-  const FileSystems fileSystems(FoldersOf(byFolder));
+  const FileSystems fileSystems(FoldersToSync(b, byFolder));
   // Invariant 4, its first sync: the new files' bytes and names reach the disk before the
   // journal that names them (or the one rename that replaces a file whole). Only this commit
   // writes its temporaries, so this needs no hold: taken before the folder is held alone, the
@@ -680,15 +644,17 @@ void StagedFiles::CommitAll(std::size_t first) {
   if (b.count > 1 || !b[0].removal) fileSystems.Sync(0);
 
   // Quiet -> Committing: this process holds the folder alone (DataFolderCommit) until the
-  // journal is gone. A commit that an ended owner left half done is finished first (invariant
-  // 2): finished later, it would put its files over this one's.
+  // journal is gone, in the folders it staged in (invariant 10). A commit that an ended owner
+  // left half done is finished first (invariant 2): finished later, it would put its files
+  // over this one's.
   std::optional<DataFolderCommit> alone(std::in_place);
+  Folder::RequireHeldStillThere(data_, folders_);
   FinishInterruptedCommits();
-  if (b.count == 1) return ReplaceOne(b);
+  if (b.count == 1) return ReplaceOne(b, fileSystems);
 
   const std::vector<Found> found = FindTargets(b, byFolder);
   // Invariant 1: the journal is written (and removed) only under the folder's exclusive hold.
-  const std::filesystem::path journal = InDataFolder(suffix_, kJournalTail);
+  const std::string journal = NameOfOurs(kJournalName, suffix_, kJournalTail);
   WriteJournal(journal, b, byFolder, found, stagedSinceNs_);
   std::size_t started = 0;
   try {
@@ -705,7 +671,7 @@ void StagedFiles::CommitAll(std::size_t first) {
   // meanwhile, a sweep removes it. A journal that stays is finished again by the next hold,
   // which then finds every new file in place; what cannot be removed stays on record.
   // Committing -> Quiet.
-  if (EndJournal(journal)) {
+  if (EndJournal(b, journal)) {
     alone.reset();
   } else {
     leftovers_ = true;

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/commit/commit_points.h"
@@ -91,7 +92,31 @@ class StagedFiles {
     // when that was made and the random mark its writer gave it.
     std::string identity;
     Done done = Done::kNothing;
-    bool replaced = false;  // for a backup kept the old way: the new file is in place
+    bool replaced = false;     // for a backup kept the old way: the new file is in place
+    std::uint32_t folder = 0;  // its folder's place in folders_
+  };
+  // A folder staged in (or the data folder), held from the first file staged there until the
+  // commit ends: the commit checks that its path still leads there and then acts only through
+  // this descriptor (COMMIT_PROTOCOL.md, invariant 10).
+  struct Folder {
+    // Opens the folder at `path` (a link the user made is followed, as the writers follow it).
+    // Throws IoError where it is missing or cannot be looked into, as RequireFolder says it.
+    static Folder Hold(const std::filesystem::path& path);
+    // The same folder by the same descriptor, which this one keeps open.
+    Folder Alias() const;
+    // Whether `path` still leads to the folder held; else a stop (IoError) that names the
+    // folder and says that nothing was changed.
+    bool StillThere() const;
+    void RequireStillThere() const;
+    // Held alone, before the commit changes anything: the data folder this process holds is
+    // `data`, and the paths still lead to it and to each of `folders`.
+    static void RequireHeldStillThere(const Folder& data, const std::vector<Folder>& folders);
+
+    std::filesystem::path path;  // as staged, for the check and for what a failure names
+    int fd = -1;
+    Fd own;  // none for an alias
+    dev_t dev = 0;
+    ino_t ino = 0;
   };
 
  private:
@@ -100,17 +125,20 @@ class StagedFiles {
   // The target's entry while its temporary is still to be made by a writer.
   Target* Unwritten(std::string_view target);
   void NewSuffix();
-  std::string TempOf(const std::string& target) const;
+  // The temporary's name in its folder.
+  std::string TempOf(const Target& t) const;
+  int FolderFd(const Target& t) const { return folders_[t.folder].fd; }
   Target& Add(const std::filesystem::path& target, bool removal);
-  void PrepareFolder(const std::filesystem::path& target);
+  std::uint32_t PrepareFolder(const std::filesystem::path& target);
   void EndOwnerRecord();
   void CommitAll(std::size_t first);
 
   std::string suffix_;
   std::deque<Target> targets_;  // a deque: the views in staged_ stay valid
   std::unordered_map<std::string_view, std::size_t> staged_;  // target -> its place in targets_
-  std::unordered_set<std::string> folders_;                   // on the owner's record
-  std::filesystem::path ownerRecord_;
+  Folder data_;                  // the data folder, of the owner's record and the journal
+  std::vector<Folder> folders_;  // on the owner's record, held until the commit ends
+  std::unordered_map<std::string, std::uint32_t> folderPlaces_;  // a folder -> its place
   Fd ownerFd_;  // holds the record while this object has temporaries
   std::size_t committed_ = 0;
   // When the first file of the commit under way was staged: its new files are none older

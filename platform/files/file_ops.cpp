@@ -1,5 +1,6 @@
 #include "platform/files/file_ops.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,24 +77,46 @@ void CreateEmptyFile(const std::filesystem::path& path) {
   if (::mknod(path.c_str(), S_IFREG | 0666, 0) != 0) throw IoError("書き込めません", path, errno);
 }
 
+int SyncFolder(int folder) {
+  return Retried([&] { return ::fsync(folder); }) == 0 ? 0 : errno;
+}
+
+int ReplaceWholeAt(int folder, const char* temp, const char* target,
+                   const std::function<int(int folder)>& sync) {
+  if (::renameat(folder, temp, folder, target) != 0) return errno;
+  return sync(folder);
+}
+
 FileReplacement::FileReplacement(std::filesystem::path target) : target_(std::move(target)) {
   static std::atomic<unsigned> serial{0};
   temp_ = target_;
   temp_ += ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(serial++);
+  folder_ = Fd(::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder_) throw IoError("書き込めません", target_, errno);
   // Start empty even if an earlier, killed run left a file of this name; made now, so that
   // a temporary gone by the commit fails it rather than putting an empty file in place.
-  ::unlink(temp_.c_str());
-  CreateEmptyFile(temp_);
+  const std::string name = temp_.filename().native();
+  ::unlinkat(folder_.get(), name.c_str(), 0);
+  if (::mknodat(folder_.get(), name.c_str(), S_IFREG | 0666, 0) != 0) {
+    throw IoError("書き込めません", temp_, errno);
+  }
 }
 
 FileReplacement::~FileReplacement() {
-  if (!committed_) ::unlink(temp_.c_str());
+  if (!committed_) ::unlinkat(folder_.get(), temp_.filename().c_str(), 0);
 }
 
 void FileReplacement::Commit() {
   if (committed_) return;
-  if (::rename(temp_.c_str(), target_.c_str()) != 0) {
-    throw IoError("置き換えられません", target_, errno);
+  const std::string name = temp_.filename().native();
+  // The bytes on disk before the name: a power loss never puts an empty or cut file in place.
+  if (const Fd file(::openat(folder_.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+      !file || Retried([&] { return ::fsync(file.get()); }) != 0) {
+    throw IoError("書き込めません", target_, errno);
+  }
+  if (const int error = ReplaceWholeAt(folder_.get(), name.c_str(), target_.filename().c_str());
+      error != 0) {
+    throw IoError("置き換えられません", target_, error);
   }
   committed_ = true;
 }

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+
+#include "platform/files/fd.h"
 
 namespace meridax {
 
@@ -35,9 +38,20 @@ bool DeleteFile(const std::filesystem::path& path);
 // stands under the name already fails it. Throws IoError.
 void CreateEmptyFile(const std::filesystem::path& path);
 
-// Writes a whole file under a temporary name in the target's folder and renames it over
-// the target on Commit(), so a step that fails half way leaves the earlier file intact.
-// Without Commit() the temporary file is removed.
+// The one way a whole file takes another's place: `temp`, its bytes on disk already, takes
+// the name `target` in the folder held open as `folder` (one rename: the name holds the old
+// file or the new, never a mix, and another name of the old file keeps its bytes), then the
+// rename reaches the disk through `sync` before this returns. 0, or why it failed (an errno):
+// of the rename (nothing changed), or of the sync (the new file in place, perhaps not on disk).
+int SyncFolder(int folder);  // fsync of the folder: its names on disk
+int ReplaceWholeAt(int folder, const char* temp, const char* target,
+                   const std::function<int(int folder)>& sync = SyncFolder);
+
+// Writes a whole file under a temporary name in the target's folder and puts it in place on
+// Commit() (its bytes synced, then ReplaceWholeAt), so that a step that fails half way, or a
+// power loss, leaves the earlier file intact. Without Commit() the temporary file is removed.
+// The folder is held from the start: the temporary is made, synced and renamed through that
+// one descriptor.
 class FileReplacement {
  public:
   explicit FileReplacement(std::filesystem::path target);
@@ -48,11 +62,13 @@ class FileReplacement {
   const std::filesystem::path& target() const { return target_; }
   // Where to write; it is made empty at once, and must be written in place.
   const std::filesystem::path& temp() const { return temp_; }
+  // Throws IoError naming the target.
   void Commit();
 
  private:
   std::filesystem::path target_;
   std::filesystem::path temp_;
+  Fd folder_;
   bool committed_ = false;
 };
 

@@ -143,10 +143,6 @@ void WindowRegistry::Add(const WindowSpec& layout) {
   windows_.push_back(&layout);
 }
 
-void WindowRegistry::AddUnlessRegistered(const WindowSpec& layout) {
-  if (!Find(layout.className)) windows_.push_back(&layout);
-}
-
 const WindowSpec* WindowRegistry::Find(std::string_view className) const {
   for (const WindowSpec* w : windows_) {
     if (w->className == className) return w;

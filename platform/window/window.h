@@ -158,8 +158,6 @@ StepResult RunStep(StepHost& host, std::string_view caption,
 class WindowRegistry {
  public:
   void Add(const WindowSpec& layout);
-  // Registers `layout` unless its class is registered already (a stand-in gives way).
-  void AddUnlessRegistered(const WindowSpec& layout);
   const WindowSpec* Find(std::string_view className) const;
   const std::vector<const WindowSpec*>& Windows() const { return windows_; }
 

@@ -1,10 +1,15 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/files/drive.h"
 #include "platform/files/file_ops.h"
@@ -12,6 +17,8 @@
 #include "platform/formats/record_file.h"
 #include "platform/formats/record_map.h"
 #include "platform/formats/text_file.h"
+#include "tests/support/child_process.h"
+#include "tests/support/system_faults.h"
 #include "tests/support/temp_drive.h"
 #include "tests/support/unprivileged.h"
 
@@ -253,6 +260,64 @@ TEST(FileReplacementTest, KeepsTheOldFileUntilCommit) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(drive.data()),
                           std::filesystem::directory_iterator()),
             13);  // twelve sub-folders and W.dat: no temporary file left behind
+}
+
+// A replace puts a new file under the name: another name of the old file keeps the old bytes.
+// The new bytes reach the disk before the rename, and the rename before Commit() returns: a sync
+// that fails, of the file or of its folder, fails the commit.
+TEST(FileReplacementTest, ReplacesWholeAndSyncsTheFileThenTheRename) {
+  TempDrive drive;
+  const auto target = drive.data() / "W.dat";
+  const auto second = drive.data() / "W2.dat";
+  WriteFile(target, "old");
+  std::filesystem::create_hard_link(target, second);
+  {
+    FileReplacement rep(target);
+    TextWriter(rep.temp(), TextWriter::Mode::kOutput).Raw("new");
+    rep.Commit();
+  }
+  EXPECT_EQ(ReadFile(target), "new");
+  EXPECT_EQ(ReadFile(second), "old");
+
+  struct Case {
+    const char* what;
+    bool folderOnly;  // only the folder's sync fails, else every sync
+    std::string said;
+    std::string after;
+  };
+  const std::vector<Case> cases = {
+      {"the file's sync fails", false, "書き込めません " + target.string(), "new"},
+      {"the folder's sync fails", true, "置き換えられません " + target.string(), "newer"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto statusFile = drive.root() / "status";
+    testing::ChildProcess child([&](testing::ChildProcess&) {
+      // The folder is held by the lowest descriptor free when the replacement starts.
+      const int lowest = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+      ::close(lowest);
+      FileReplacement rep(target);
+      if (c.folderOnly) {
+        testing::FailSystemCall(SYS_fsync, 0, static_cast<std::uint32_t>(lowest), EIO);
+      } else {
+        testing::FailSystemCall(SYS_fsync, EIO);
+      }
+      TextWriter(rep.temp(), TextWriter::Mode::kOutput).Raw("newer");
+      try {
+        rep.Commit();
+        WriteFile(statusFile, "committed");
+      } catch (const IoError& e) {
+        WriteFile(statusFile, e.what());
+      }
+    });
+    ASSERT_EQ(child.Wait(), 0);
+    const std::string said = ReadFile(statusFile);
+    EXPECT_EQ(said.rfind(c.said, 0), 0u) << said;
+    EXPECT_NE(said.find("ディスクの読み書きに失敗しました"), std::string::npos) << said;
+    EXPECT_EQ(ReadFile(target), c.after);
+    std::filesystem::remove(statusFile);
+    WriteFile(target, "new");
+  }
 }
 
 TEST(DeleteFileTest, MissingFileIsNoErrorMissingFolderIs) {

@@ -28,7 +28,7 @@ TEST(StepHostTest, RegistryFindsWindowsByClassName) {
   WindowRegistry registry;
   registry.Add(w);
   EXPECT_THROW(registry.Add(w), std::logic_error);
-  registry.AddUnlessRegistered(standIn);
+  if (!registry.Find(standIn.className)) registry.Add(standIn);  // a stand-in gives way
   ASSERT_NE(registry.Find("W"), nullptr);
   EXPECT_EQ(registry.Find("W")->caption, "caption");
   EXPECT_EQ(registry.Find("V"), nullptr);
