@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/commit/commit_calls.h"
+#include "platform/commit/data_folder_hold.h"
 #include "platform/files/drive.h"
 #include "platform/files/io_error.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/commit/commit_internal.h"
+#include "platform/commit/commit_names.h"
 #include "platform/files/fd.h"
 
 namespace meridax::staging {

@@ -1,11 +1,13 @@
 // The copy a file overwritten in place starts from.
 
+#include "platform/commit/commit_copy.h"
+
 #include <fcntl.h>
 
 #include <string>
 
 #include "platform/commit/commit_calls.h"
-#include "platform/commit/commit_internal.h"
+#include "platform/commit/commit_io.h"
 
 namespace meridax::staging {
 

@@ -1,5 +1,7 @@
 // What tells a temporary a step made from a file made later under its name.
 
+#include "platform/commit/commit_identity.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -7,7 +9,6 @@
 #include <random>
 
 #include "platform/commit/commit_calls.h"
-#include "platform/commit/commit_internal.h"
 
 namespace meridax::staging {
 

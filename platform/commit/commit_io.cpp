@@ -1,11 +1,12 @@
 // Reading, writing and holding the mechanism's own files.
 
+#include "platform/commit/commit_io.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 
 #include "platform/commit/commit_calls.h"
-#include "platform/commit/commit_internal.h"
 
 namespace meridax::staging {
 

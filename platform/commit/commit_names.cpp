@@ -1,5 +1,7 @@
 // The names of ours and the journal's format.
 
+#include "platform/commit/commit_names.h"
+
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -12,10 +14,22 @@
 #include <random>
 
 #include "platform/commit/commit_calls.h"
-#include "platform/commit/commit_internal.h"
+#include "platform/commit/commit_identity.h"
+#include "platform/commit/commit_io.h"
 #include "platform/files/drive.h"
 
 namespace meridax::staging {
+
+namespace {
+
+constexpr std::string_view kJournalHeader = "MERIDAX COMMIT JOURNAL 4";
+// The version before the step's line: still finished as it always was.
+constexpr std::string_view kJournalHeaderWithoutStep = "MERIDAX COMMIT JOURNAL 3";
+constexpr std::string_view kJournalFamily = "MERIDAX COMMIT JOURNAL ";
+constexpr std::string_view kJournalEnd = "end ";
+constexpr std::string_view kOwnerHeader = "MERIDAX STAGING OWNER 1";
+
+}  // namespace
 
 std::string NextSuffix() {
   static std::atomic<unsigned> serial{std::random_device{}()};
@@ -81,10 +95,14 @@ std::string RelativeToData(const std::filesystem::path& folder) {
   return std::filesystem::absolute(folder).lexically_normal().lexically_relative(data).native();
 }
 
+namespace {
+
 std::filesystem::path FromData(std::string_view relative) {
   // An earlier version's record names the folder whole: the path stays as it is.
   return (DataPath() / std::string(relative)).lexically_normal();
 }
+
+}  // namespace
 
 bool HoldsControlByte(std::string_view text) {
   return std::any_of(text.begin(), text.end(), [](char c) {

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <utility>
 
-#include "platform/commit/commit_internal.h"
+#include "platform/commit/commit_hook.h"
 
 namespace meridax::staging {
 

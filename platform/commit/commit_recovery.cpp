@@ -1,6 +1,8 @@
 // Recovery and sweep: finishing the journals of interrupted commits and removing what ended
 // owners left.
 
+#include "platform/commit/commit_recovery.h"
+
 #include <sys/file.h>
 #include <sys/stat.h>
 
@@ -10,7 +12,12 @@
 
 #include "platform/commit/commit_calls.h"
 #include "platform/commit/commit_confinement.h"
-#include "platform/commit/commit_internal.h"
+#include "platform/commit/commit_hook.h"
+#include "platform/commit/commit_identity.h"
+#include "platform/commit/commit_io.h"
+#include "platform/commit/commit_names.h"
+#include "platform/commit/commit_sync.h"
+#include "platform/commit/data_folder_hold.h"
 #include "platform/commit/data_folder_lock.h"
 #include "platform/commit/staged_files.h"
 #include "platform/files/drive.h"
@@ -19,6 +26,9 @@ namespace meridax {
 namespace staging {
 
 namespace {
+
+// An owner's record lists folders; one larger than this was not written by us.
+constexpr off_t kLargestRecord = 1 << 20;
 
 // The owner's record of an owner that has ended, held by the sweep that found it so: no
 // other sweep takes it meanwhile, and no owner can have it again.

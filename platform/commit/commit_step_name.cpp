@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/commit/commit_internal.h"
+#include "platform/commit/commit_names.h"
 #include "platform/commit/staged_files.h"
 
 namespace meridax {

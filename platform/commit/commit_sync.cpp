@@ -1,5 +1,7 @@
 // One syncfs per file system that a commit wrote on.
 
+#include "platform/commit/commit_sync.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -7,7 +9,8 @@
 #include <utility>
 
 #include "platform/commit/commit_calls.h"
-#include "platform/commit/commit_internal.h"
+#include "platform/commit/commit_hook.h"
+#include "platform/commit/data_folder_hold.h"
 #include "platform/files/drive.h"
 
 namespace meridax::staging {

@@ -1,10 +1,12 @@
 // This process's hold of the data folder: what it holds, and which combinations of that are
 // legal. How the hold is taken and let go is data_folder_lock.cpp's.
 
+#include "platform/commit/data_folder_hold.h"
+
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/commit/commit_internal.h"
+#include "platform/commit/data_folder_hold_state.h"
 
 namespace meridax::staging {
 

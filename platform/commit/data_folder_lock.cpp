@@ -18,7 +18,11 @@
 #include <vector>
 
 #include "platform/commit/commit_calls.h"
-#include "platform/commit/commit_internal.h"
+#include "platform/commit/commit_hook.h"
+#include "platform/commit/commit_io.h"
+#include "platform/commit/commit_names.h"
+#include "platform/commit/commit_recovery.h"
+#include "platform/commit/data_folder_hold_state.h"
 #include "platform/commit/staged_files.h"
 #include "platform/files/drive.h"
 #include "platform/files/io_error.h"

@@ -11,7 +11,14 @@
 #include <vector>
 
 #include "platform/commit/commit_calls.h"
-#include "platform/commit/commit_internal.h"
+#include "platform/commit/commit_copy.h"
+#include "platform/commit/commit_hook.h"
+#include "platform/commit/commit_identity.h"
+#include "platform/commit/commit_io.h"
+#include "platform/commit/commit_names.h"
+#include "platform/commit/commit_recovery.h"
+#include "platform/commit/commit_sync.h"
+#include "platform/commit/data_folder_hold.h"
 #include "platform/commit/data_folder_lock.h"
 #include "platform/commit/staged_owners.h"
 #include "platform/files/drive.h"

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "platform/commit/commit_calls.h"
-#include "platform/commit/commit_internal.h"
+#include "platform/commit/data_folder_hold.h"
 #include "platform/commit/staged_files.h"
 
 namespace meridax {

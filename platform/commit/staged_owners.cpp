@@ -12,7 +12,8 @@
 #include <unordered_map>
 
 #include "platform/commit/commit_calls.h"
-#include "platform/commit/commit_internal.h"
+#include "platform/commit/commit_identity.h"
+#include "platform/commit/commit_names.h"
 #include "platform/commit/staged_files.h"
 
 namespace meridax {

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/commit/commit_internal.h"
+#include "platform/commit/commit_recovery.h"
 #include "platform/commit/data_folder_lock.h"
 #include "platform/commit/staged_files.h"
 #include "platform/files/drive.h"

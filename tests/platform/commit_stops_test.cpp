@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/commit/commit_internal.h"
+#include "platform/commit/commit_names.h"
 #include "platform/commit/staged_files.h"
 #include "platform/files/io_error.h"
 #include "platform/formats/record_file.h"
