@@ -42,20 +42,7 @@ using testing::ReadFile;
 using testing::WriteFile;
 
 // As the other tests of the mechanism: run again without openat2 where the run says so.
-[[maybe_unused]] const bool kOpenat2Refused = [] {
-  const char* refusal = std::getenv("MERIDAX_REFUSE_OPENAT2");
-  if (refusal == nullptr) return false;
-  const int error = std::string_view(refusal) == "EPERM" ? EPERM : ENOSYS;
-  testing::FailSystemCall(SYS_openat2, error);
-  return true;
-}();
-
-std::filesystem::path JournalOf(const FiveTargets& t) {
-  for (const auto& entry : std::filesystem::directory_iterator(t.drive().data())) {
-    if (entry.path().string().ends_with(".journal")) return entry.path();
-  }
-  return {};
-}
+[[maybe_unused]] const bool kOpenat2Refused = testing::RefuseOpenat2WhereTheRunSays();
 
 // The temporary of target `i` that a commit left, "" where none stands.
 std::filesystem::path TemporaryOf(const FiveTargets& t, std::size_t i) {
@@ -77,15 +64,7 @@ void AgeOldFiles(const FiveTargets& t) {
 // The five targets' commit as the step "UM" makes it, in a program of its own killed at its
 // first exchange: its journal stands whole, nothing is in place yet.
 bool KillStepAtItsFirstExchange(const FiveTargets& t) {
-  return testing::EndProcessDuringCommit(
-      [&] {
-        RecordingHost host;
-        RunStep(host, "UM", [&] {
-          t.StageAndCommit();
-          return "UM 終わり";
-        });
-      },
-      Operation::kReplace, 0);
+  return testing::KillUMAt(t, Operation::kReplace, 0);
 }
 
 // The next step, "SE/UM", in a program of its own: its status. `hook` runs in that program at
@@ -95,18 +74,6 @@ std::string NextStep(const StagedFiles::Hook& hook = {}) {
     StagedFiles::SetHookForTesting(hook);
     RecordingHost host;
     RunStep(host, "SE/UM", [] { return "SE/UM 終わり"; });
-    return host.Status();
-  });
-}
-
-// The step "UM" run again, as the stop tells the user, in a program of its own.
-std::string RunStepAgain(const FiveTargets& t) {
-  return testing::RunUnprivileged([&] {
-    RecordingHost host;
-    RunStep(host, "UM", [&] {
-      t.StageAndCommit();
-      return "UM 終わり";
-    });
     return host.Status();
   });
 }
@@ -130,7 +97,7 @@ TEST(CommitRecoveryTest, ATemporaryGoneBeforeTheFinishingStopsItBeforeAnythingIs
     const FiveTargets t;
     AgeOldFiles(t);
     ASSERT_TRUE(KillStepAtItsFirstExchange(t));
-    const std::filesystem::path journal = JournalOf(t);
+    const std::filesystem::path journal = t.Journal();
     ASSERT_FALSE(journal.empty());
     const std::filesystem::path temporary = TemporaryOf(t, c.target);
     ASSERT_FALSE(temporary.empty());
@@ -151,7 +118,7 @@ TEST(CommitRecoveryTest, ATemporaryGoneBeforeTheFinishingStopsItBeforeAnythingIs
     EXPECT_EQ(NextStep(), said);
 
     std::filesystem::remove(journal);
-    EXPECT_EQ(RunStepAgain(t), "UM 終わり");
+    EXPECT_EQ(testing::RunUMAgain(t), "UM 終わり");
     EXPECT_EQ(t.Bytes(), FiveTargets::New());
   }
 }
@@ -164,7 +131,7 @@ TEST(CommitRecoveryTest, ATemporaryGoneWhileTheFinishingRenamesStopsItAndKeepsTh
   const FiveTargets t;
   AgeOldFiles(t);
   ASSERT_TRUE(KillStepAtItsFirstExchange(t));
-  const std::filesystem::path journal = JournalOf(t);
+  const std::filesystem::path journal = t.Journal();
   ASSERT_FALSE(journal.empty());
   const std::filesystem::path temporary = TemporaryOf(t, 3);  // KYOSOBA/D.dat, renamed last
   ASSERT_FALSE(temporary.empty());
@@ -185,18 +152,8 @@ TEST(CommitRecoveryTest, ATemporaryGoneWhileTheFinishingRenamesStopsItAndKeepsTh
       << next;
   EXPECT_NE(next.find("何も変更していません"), std::string::npos) << next;
   std::filesystem::remove(journal);
-  EXPECT_EQ(RunStepAgain(t), "UM 終わり");
+  EXPECT_EQ(testing::RunUMAgain(t), "UM 終わり");
   EXPECT_EQ(t.Bytes(), FiveTargets::New());
-}
-
-// What a program says as it starts, when it stops.
-std::string Started() {
-  try {
-    CompleteInterruptedCommits();
-  } catch (const IoError& e) {
-    return e.what();
-  }
-  return "";
 }
 
 // A file of the user's under a wait mark's name is not ours: neither a step's reading hold,
@@ -289,7 +246,7 @@ TEST(CommitRecoveryTest, ARecordWithAControlByteIsNotOursAndIsPassedOver) {
     WriteFile(record, text);
     const auto planted = t.drive().data() / "X.dat.stage4242_90";
     WriteFile(planted, "the planter's");
-    EXPECT_EQ(Started(), "");
+    EXPECT_EQ(testing::ProgramStartSays(), "");
     EXPECT_EQ(ReadFile(record), text);
     EXPECT_EQ(ReadFile(planted), "the planter's");
     EXPECT_EQ(t.TargetBytes(), FiveTargets::Old());
@@ -344,7 +301,7 @@ TEST(CommitRecoveryTest, ASweepWhereTheListingGivesNoEntryTypesFindsTheSubFolder
   const std::string text = ReadFile(record);
   WriteFile(record, text.substr(0, text.find('\n', text.find('\n') + 1) + 1));
 
-  EXPECT_EQ(Started(), "");
+  EXPECT_EQ(testing::ProgramStartSays(), "");
   std::vector<std::string> left;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(data)) {
     if (entry.path().string().find(".stage") != std::string::npos) {

@@ -39,17 +39,8 @@ namespace {
 using Operation = StagedFiles::Operation;
 using testing::ChildProcess;
 
-// The mechanism's tests run again without openat2 (MERIDAX_REFUSE_OPENAT2=ENOSYS: a kernel
-// before it; EPERM: a container's filter): every process of the run, the children too,
-// resolves folders a component at a time and must end the same way.
-[[maybe_unused]] const bool kOpenat2Refused = [] {
-  const char* refusal = std::getenv("MERIDAX_REFUSE_OPENAT2");
-  if (refusal == nullptr) return false;
-  const int error = std::string_view(refusal) == "EPERM" ? EPERM : ENOSYS;
-  testing::FailSystemCall(SYS_openat2, error);
-  if (::syscall(SYS_openat2, AT_FDCWD, ".", nullptr, 0) != -1 || errno != error) std::abort();
-  return true;
-}();
+// Run again without openat2 where the run says so.
+[[maybe_unused]] const bool kOpenat2Refused = testing::RefuseOpenat2WhereTheRunSays();
 using testing::FiveTargets;
 using testing::ReadFile;
 using testing::WriteFile;
@@ -76,47 +67,10 @@ void ChangeJournal(const std::filesystem::path& path, std::string_view from, std
   WriteFile(path, text);
 }
 
-std::filesystem::path JournalOf(const FiveTargets& t) {
-  for (const auto& entry : std::filesystem::directory_iterator(t.drive().data())) {
-    if (entry.path().string().ends_with(".journal")) return entry.path();
-  }
-  return {};
-}
-
 // The five targets' commit as the step "UM" makes it, killed after it put the first two in
 // place (the sub-folder's two are still to go).
 bool KillStepInItsExchanges(const FiveTargets& t) {
-  return testing::EndProcessDuringCommit(
-      [&] {
-        RecordingHost host;
-        RunStep(host, "UM", [&] {
-          t.StageAndCommit();
-          return "UM 終わり";
-        });
-      },
-      Operation::kReplace, 2);
-}
-
-// The step run again as the user would, in a program of its own; its status.
-std::string RunStepAgain(const FiveTargets& t) {
-  return testing::RunUnprivileged([&] {
-    RecordingHost host;
-    RunStep(host, "UM", [&] {
-      t.StageAndCommit();
-      return "UM 終わり";
-    });
-    return host.Status();
-  });
-}
-
-// What a program that starts says, when it stops.
-std::string Started() {
-  try {
-    CompleteInterruptedCommits();
-  } catch (const IoError& e) {
-    return e.what();
-  }
-  return "";
+  return testing::KillUMAt(t, Operation::kReplace, 2);
 }
 
 // Planted by anyone who can write the data folder: a journal or an owner's record whose
@@ -200,7 +154,7 @@ TEST(CommitStopsTest, AJournalOrRecordNamingAFolderOutsideTheDataFolderTouchesNo
     const auto [name, text] = c.plant(outside);
     WriteFile(t.drive().data() / name, text);
 
-    const std::string said = Started();
+    const std::string said = testing::ProgramStartSays();
     EXPECT_EQ(testing::FolderBytes(outside), before);
     if (*c.said) {
       EXPECT_NE(said.find(c.said), std::string::npos) << said;
@@ -227,7 +181,7 @@ TEST(CommitStopsTest, AnEarlierRecordsAbsoluteFolderInsideTheDataFolderIsStillSw
   WriteFile(deep / "X.dat.stage4242_90", "left");
   WriteFile(t.drive().data() / "COMMIT.stage4242_90.owner",
             "MERIDAX STAGING OWNER 1\n.stage4242_90\n" + deep.string() + "\n");
-  EXPECT_EQ(Started(), "");
+  EXPECT_EQ(testing::ProgramStartSays(), "");
   EXPECT_FALSE(std::filesystem::exists(deep / "X.dat.stage4242_90"));
   EXPECT_EQ(ReadFile(deep / "X.dat"), "kept");
   EXPECT_FALSE(std::filesystem::exists(t.drive().data() / "COMMIT.stage4242_90.owner"));
@@ -264,7 +218,7 @@ TEST(CommitStopsTest, EveryStopNamesTheJournalAndWhatToDoAndDoingItEndsWhole) {
        {"データフォルダの外", "「UM」", "削除してから"}},
       {"a journal of another version",
        [](const FiveTargets& t) {
-         const auto path = JournalOf(t);
+         const auto path = t.Journal();
          std::string text = ReadFile(path);
          text.replace(0, text.find('\n'), "MERIDAX COMMIT JOURNAL 2");
          WriteFile(path, text);
@@ -273,41 +227,41 @@ TEST(CommitStopsTest, EveryStopNamesTheJournalAndWhatToDoAndDoingItEndsWhole) {
       // Lines with a control byte: no line of ours holds one, and none may cut the message.
       {"a NUL after its sub-folder",
        [](const FiveTargets& t) {
-         ChangeJournal(JournalOf(t), "\ndKYOSOBA\n", std::string("\ndKYOSOBA\0\n", 11));
+         ChangeJournal(t.Journal(), "\ndKYOSOBA\n", std::string("\ndKYOSOBA\0\n", 11));
        },
        {"制御文字", "（dKYOSOBA\\x00）", "何も変更していません", "「UM」", "削除してから"}},
       {"a NUL before its sub-folder",
        [](const FiveTargets& t) {
-         ChangeJournal(JournalOf(t), "\ndKYOSOBA\n", std::string("\nd\0KYOSOBA\n", 11));
+         ChangeJournal(t.Journal(), "\ndKYOSOBA\n", std::string("\nd\0KYOSOBA\n", 11));
        },
        {"制御文字", "（d\\x00KYOSOBA）", "何も変更していません", "「UM」", "削除してから"}},
       {"a NUL after a folder outside",
        [](const FiveTargets& t) {
-         ChangeJournal(JournalOf(t), "\ndKYOSOBA\n", std::string("\nd../KYOSOBA\0\n", 14));
+         ChangeJournal(t.Journal(), "\ndKYOSOBA\n", std::string("\nd../KYOSOBA\0\n", 14));
        },
        {"制御文字", "（d../KYOSOBA\\x00）", "何も変更していません", "「UM」", "削除してから"}},
       {"a DEL in a target's name",
-       [](const FiveTargets& t) { ChangeJournal(JournalOf(t), "/C.dat\n", "/C\x7f.dat\n"); },
+       [](const FiveTargets& t) { ChangeJournal(t.Journal(), "/C.dat\n", "/C\x7f.dat\n"); },
        {"制御文字", "/C\\x7f.dat）", "何も変更していません", "「UM」", "削除してから"}},
       {"a tab in the step's caption",
-       [](const FiveTargets& t) { ChangeJournal(JournalOf(t), "\nsUM\n", "\nsU\tM\n"); },
+       [](const FiveTargets& t) { ChangeJournal(t.Journal(), "\nsUM\n", "\nsU\tM\n"); },
        {"制御文字", "（sU\\x09M）", "何も変更していません", "中断した処理", "削除してから"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const FiveTargets t;
     ASSERT_TRUE(KillStepInItsExchanges(t));
-    const std::filesystem::path journal = JournalOf(t);
+    const std::filesystem::path journal = t.Journal();
     ASSERT_FALSE(journal.empty());
     c.after(t);
     const auto before = t.Bytes();
 
-    const std::string said = Started();
+    const std::string said = testing::ProgramStartSays();
     EXPECT_EQ(said.find(journal.string()), said.find(' ') + 1) << said;
     for (const auto& part : c.said) EXPECT_NE(said.find(part), std::string::npos) << said;
     EXPECT_EQ(t.Bytes(), before);  // nothing renamed or removed
     // Stopped again, the same way, by the next program and by the next step.
-    EXPECT_EQ(Started(), said);
+    EXPECT_EQ(testing::ProgramStartSays(), said);
     RecordingHost host;
     RunStep(host, "SE/UM", [] { return "SE/UM 終わり"; });
     EXPECT_EQ(host.Status(), "SE/UM エラー: " + said);
@@ -319,7 +273,7 @@ TEST(CommitStopsTest, EveryStopNamesTheJournalAndWhatToDoAndDoingItEndsWhole) {
     }
     std::filesystem::remove(journal);
     testing::OpenToEveryone(t.drive().root());
-    EXPECT_EQ(RunStepAgain(t), "UM 終わり");
+    EXPECT_EQ(testing::RunUMAgain(t), "UM 終わり");
     EXPECT_EQ(t.TargetBytes(), FiveTargets::New());
     for (const auto& [name, bytes] : testing::FolderBytes(t.drive().data())) {
       EXPECT_EQ(name.find(".stage"), std::string::npos) << name;
@@ -356,7 +310,7 @@ TEST(CommitStopsTest, AJournalWhoseTargetIsAFileOfTheCommitStopsAndTouchesNothin
     SCOPED_TRACE(c.what);
     const FiveTargets t;
     ASSERT_TRUE(KillStepInItsExchanges(t));
-    const std::filesystem::path interrupted = JournalOf(t);
+    const std::filesystem::path interrupted = t.Journal();
     const std::string suffix = interrupted.stem().extension().string();
     // Finished before the interrupted one: journals are finished in the order of their names.
     const std::string plantedSuffix = ".stage10000000_0";
@@ -368,7 +322,7 @@ TEST(CommitStopsTest, AJournalWhoseTargetIsAFileOfTheCommitStopsAndTouchesNothin
     testing::OpenToEveryone(t.drive().root());
     const auto before = t.Bytes();
 
-    const std::string said = testing::RunUnprivileged(Started);
+    const std::string said = testing::RunUnprivileged(testing::ProgramStartSays);
     EXPECT_EQ(said.find(planted.string()), said.find(' ') + 1) << said;
     for (const char* part : {"コミット自身のファイル", "何も変更していません", "削除してから"}) {
       EXPECT_NE(said.find(part), std::string::npos) << said;
@@ -376,7 +330,7 @@ TEST(CommitStopsTest, AJournalWhoseTargetIsAFileOfTheCommitStopsAndTouchesNothin
     EXPECT_EQ(t.Bytes(), before);
 
     std::filesystem::remove(planted);
-    EXPECT_EQ(testing::RunUnprivileged(Started), "");
+    EXPECT_EQ(testing::RunUnprivileged(testing::ProgramStartSays), "");
     EXPECT_EQ(t.Bytes(), FiveTargets::New());
   }
 }
@@ -395,7 +349,7 @@ TEST(CommitStopsTest, AStepsOwnJournalIsAlwaysOurs) {
         });
       },
       Operation::kReplace, 2));
-  EXPECT_EQ(Started(), "");
+  EXPECT_EQ(testing::ProgramStartSays(), "");
   EXPECT_EQ(t.Bytes(), FiveTargets::New());
   StagedFiles staged;
   for (const char* name : {"X.dat.stage12_3", "COMMIT.stage12_3.journal", "X\x7f.dat"}) {
@@ -421,7 +375,7 @@ TEST(CommitStopsTest, AFolderSwappedForALinkWhileItsCommitIsFinishedEndsWhole) {
     std::filesystem::rename(folder, moved);
     std::filesystem::create_directory_symlink(other, folder);
   });
-  const std::string said = Started();
+  const std::string said = testing::ProgramStartSays();
   StagedFiles::SetHookForTesting({});
   EXPECT_EQ(said, "");
   const std::map<std::string, std::string> whole = {{"C.dat", "new C.dat"}, {"D.dat", "new D.dat"}};
@@ -437,16 +391,16 @@ TEST(CommitStopsTest, AFolderSwappedForALinkWhileItsCommitIsFinishedEndsWhole) {
 TEST(CommitStopsTest, AFinishingThatFailsNamesTheJournalToo) {
   const FiveTargets t;
   ASSERT_TRUE(KillStepInItsExchanges(t));
-  const std::filesystem::path journal = JournalOf(t);
+  const std::filesystem::path journal = t.Journal();
   testing::OpenToEveryone(t.drive().root());
   const auto folder = t.drive().data() / "KYOSOBA";
   ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
-  const std::string said = testing::RunUnprivileged(Started);
+  const std::string said = testing::RunUnprivileged(testing::ProgramStartSays);
   EXPECT_EQ(said.rfind("置き換えられません " + t.Path(2).string() + " (", 0), 0u) << said;
   EXPECT_NE(said.find("権限がありません"), std::string::npos) << said;
   EXPECT_NE(said.find(journal.string()), std::string::npos) << said;
   ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
-  EXPECT_EQ(testing::RunUnprivileged(Started), "");
+  EXPECT_EQ(testing::RunUnprivileged(testing::ProgramStartSays), "");
   EXPECT_EQ(t.Bytes(), FiveTargets::New());
 }
 
@@ -472,17 +426,17 @@ TEST(CommitStopsTest, AJournalWithoutItsStepIsFinishedAsBeforeAndItsStopNamesAFi
   {
     const FiveTargets t;
     ASSERT_TRUE(KillStepInItsExchanges(t));
-    toVersion3(JournalOf(t));
-    EXPECT_EQ(Started(), "");
+    toVersion3(t.Journal());
+    EXPECT_EQ(testing::ProgramStartSays(), "");
     EXPECT_EQ(t.Bytes(), FiveTargets::New());
   }
   {
     const FiveTargets t;
     ASSERT_TRUE(KillStepInItsExchanges(t));
-    toVersion3(JournalOf(t));
+    toVersion3(t.Journal());
     std::filesystem::remove_all(t.drive().data() / "KYOSOBA");
-    const std::string said = Started();
-    EXPECT_NE(said.find(JournalOf(t).string()), std::string::npos) << said;
+    const std::string said = testing::ProgramStartSays();
+    EXPECT_NE(said.find(t.Journal().string()), std::string::npos) << said;
     EXPECT_NE(said.find(t.Path(0).string() + " を書く処理"), std::string::npos) << said;
   }
 }
@@ -545,7 +499,7 @@ TEST(CommitStopsTest, TheUndoOfAFailedCommitIsSyncedBeforeItsJournalGoes) {
       ::_exit(t.HasJournal() ? 0 : 3);
     });
     EXPECT_EQ(child.Wait(), 0);
-    EXPECT_EQ(Started(), "");
+    EXPECT_EQ(testing::ProgramStartSays(), "");
     EXPECT_EQ(t.Bytes(), FiveTargets::New());
     ::umount(t.Path(2).parent_path().c_str());
   }

@@ -1,7 +1,22 @@
 #include "tests/support/five_targets.h"
 
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/commit/data_folder_lock.h"
 #include "platform/files/file_ops.h"
+#include "platform/files/io_error.h"
 #include "platform/formats/text_file.h"
+#include "platform/window/step_host.h"
+#include "platform/window/window.h"
+#include "tests/support/ended_commit.h"
+#include "tests/support/system_faults.h"
+#include "tests/support/unprivileged.h"
 
 namespace meridax::testing {
 
@@ -62,6 +77,59 @@ bool FiveTargets::HasJournal() const {
     if (name.starts_with("COMMIT") && name.ends_with(".journal")) return true;
   }
   return false;
+}
+
+std::filesystem::path FiveTargets::Journal() const {
+  for (const auto& entry : std::filesystem::directory_iterator(drive_.data())) {
+    if (entry.path().string().ends_with(".journal")) return entry.path();
+  }
+  return {};
+}
+
+namespace {
+
+void CommitAsUM(const FiveTargets& t, RecordingHost& host) {
+  RunStep(host, "UM", [&] {
+    t.StageAndCommit();
+    return "UM 終わり";
+  });
+}
+
+}  // namespace
+
+bool KillUMAt(const FiveTargets& t, StagedFiles::Operation operation, std::size_t index) {
+  return EndProcessDuringCommit(
+      [&] {
+        RecordingHost host;
+        CommitAsUM(t, host);
+      },
+      operation, index);
+}
+
+std::string RunUMAgain(const FiveTargets& t) {
+  return RunUnprivileged([&] {
+    RecordingHost host;
+    CommitAsUM(t, host);
+    return host.Status();
+  });
+}
+
+std::string ProgramStartSays() {
+  try {
+    CompleteInterruptedCommits();
+  } catch (const IoError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+bool RefuseOpenat2WhereTheRunSays() {
+  const char* refusal = std::getenv("MERIDAX_REFUSE_OPENAT2");
+  if (refusal == nullptr) return false;
+  const int error = std::string_view(refusal) == "EPERM" ? EPERM : ENOSYS;
+  FailSystemCall(SYS_openat2, error);
+  if (::syscall(SYS_openat2, AT_FDCWD, ".", nullptr, 0) != -1 || errno != error) std::abort();
+  return true;
 }
 
 }  // namespace meridax::testing
