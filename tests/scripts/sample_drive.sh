@@ -12,8 +12,9 @@
 # is removed, naming it and the folders a new world replaces. marks: a mark copied alone, a
 # link or a dangling link is not taken, and nothing is written through it; a drive restored
 # whole stays a sample drive. records: entries of the generator's records that leave their
-# folder, pass a link or belong to a world still being written claim nothing, and a file is
-# replaced whole, so a hard link to it keeps the old bytes.
+# folder, pass a link or belong to a world still being written claim nothing, a file is
+# replaced whole, so a hard link to it keeps the old bytes, and a folder it cannot write is
+# named with the file, not its temporary.
 #   sample_drive.sh BUILD_DIR refused|worlds|users|marks|records
 set -uo pipefail
 build=$(cd "$1" && pwd)
@@ -292,6 +293,25 @@ or removes these and no other" $'0\t-1\tKETTONUM20180101.dat' >"$dir/data/merida
       fail "a new world wrote into other names of its old files"
     cmp -s "$dir/data/KETTONUM20180101.dat" "$dir/backup/data-KETTONUM20180101.dat" &&
       fail "the second world wrote no new horse list"
+
+    # A folder it cannot write fails the generation naming the file it would replace, not the
+    # temporary name it writes under. Root writes through permissions: the folder is then made
+    # immutable, where the file system can.
+    dir=$work/unwritable
+    generate "$dir" 1 || fail "the first world in $dir failed"
+    chmod a-w "$dir/JVDATA-expected"
+    if [ "$(id -u)" != 0 ] || chattr +i "$dir/JVDATA-expected" 2>/dev/null; then
+      generate "$dir" 2
+      status=$?
+      [ "$(id -u)" != 0 ] || chattr -i "$dir/JVDATA-expected"
+      [ "$status" = 1 ] || fail "a world into a folder it cannot write ended with $status"
+      grep -Eq "^meridax-sample: 書き込めません $dir/JVDATA-expected/meridax-sample-(service-)?files\.txt: " \
+        "$work/err" || fail "the failure does not name the record it would replace"
+      ! grep -q '\.tmp' "$work/err" || fail "the failure names a temporary file"
+    else
+      echo "no immutable folders here: the unwritable folder is not tried" >&2
+    fi
+    chmod u+w "$dir/JVDATA-expected"
     ;;
   *)
     echo "usage: sample_drive.sh BUILD_DIR refused|worlds|users|marks|records" >&2
