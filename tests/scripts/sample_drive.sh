@@ -6,7 +6,9 @@
 # over no file that no sample world wrote, nor over one of its own changed since. worlds: a
 # new drive, empty folders and the stand-in's settings alone are taken, the settings kept;
 # a new world on a sample drive leaves nothing of the world before, also after a download
-# moved its files, and one whose service folder got a delivered file is refused.
+# moved its files, and one whose service folder got a delivered file is refused, as is a
+# drive whose stand-in's settings name another service folder (the download would not read
+# the world).
 # users: a sample drive holding a file of someone else's (in the service, expected or data
 # folder, or put there before a run of the road) is refused by both scripts before anything
 # is removed, naming it and the folders a new world replaces. marks: a mark copied alone, a
@@ -153,6 +155,19 @@ case $part in
     echo "delivered" >"$drive/JVDATA/pending/RACES2019.dat"
     refused 2 "^run-pipeline: drive C: $drive holds files that no sample world wrote: \
 JVDATA/pending/RACES2019.dat\." "$drive" "$pipeline" --build "$build" --drive "$drive" --seed 3
+
+    # Settings that name another service folder: the download would read that one and not
+    # the world in JVDATA, so no world is generated, on a new drive or a sample drive.
+    for drive in "$work/elsewhere" "$work/settings"; do
+      mkdir -p "$drive/JVSTANDIN"
+      printf 'ServiceFolder=C:\\SERVICE\\\r\n' >"$drive/JVSTANDIN/settings.txt"
+      [ "$drive" = "$work/settings" ] || mkdir -p "$drive/SERVICE/pending"
+      said="drive C: $drive: the stand-in's settings C:\\\\JVSTANDIN\\\\settings\\.txt name the \
+service folder C:\\\\SERVICE\\\\, so the download would read that and not C:\\\\JVDATA\\\\, where a \
+world goes\\..*nothing was removed or written"
+      refused 2 "^run-pipeline: $said" "$drive" "$pipeline" --build "$build" --drive "$drive" --seed 3
+      refused 2 "^demo: $said" "$drive" env MERIDAX_DEMO_DRIVE="$drive" "$demo"
+    done
     ;;
   users)
     # Someone's files on a sample drive stop a new world before anything is removed: the
