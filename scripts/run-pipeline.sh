@@ -192,6 +192,10 @@ begin_road() {
   [ -z "${MERIDAX_ROAD_LIST:-}" ] || return 0
   road_list=$(mktemp "${TMPDIR:-/tmp}/meridax-road-XXXXXX")
   trap end_road EXIT
+  # Stopped, the script waits for the step under way to end before it records: a step that
+  # wrote on after the record would leave the road's files as someone else's.
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
   "$sample" --drive "$drive" --road-begin "$road_list"
 }
 end_road() {

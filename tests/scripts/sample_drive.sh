@@ -8,7 +8,7 @@
 # a new world on a sample drive leaves nothing of the world before, also after a download
 # moved its files, and one whose service folder got a delivered file is refused, as is a
 # drive whose stand-in's settings name another service folder (the download would not read
-# the world).
+# the world); a road stopped with TERM records what its last step wrote.
 # users: a sample drive holding a file of someone else's (in the service, expected or data
 # folder, or put there before a run of the road) is refused by both scripts before anything
 # is removed, naming it and the folders a new world replaces. marks: a mark copied alone, a
@@ -155,6 +155,27 @@ case $part in
     echo "delivered" >"$drive/JVDATA/pending/RACES2019.dat"
     refused 2 "^run-pipeline: drive C: $drive holds files that no sample world wrote: \
 JVDATA/pending/RACES2019.dat\." "$drive" "$pipeline" --build "$build" --drive "$drive" --seed 3
+
+    # A road stopped with TERM while a step writes: the step ends first, then what the road
+    # wrote is recorded, so the next world takes the drive. The step waits a second before it
+    # runs, so that the signal comes while it is under way.
+    drive=$work/stopped
+    tools=$work/stopped-build/tools
+    mkdir -p "$tools"
+    ln -s "$build/tools/meridax-sample" "$build/tools/meridax-weights" "$tools/"
+    printf '#!/bin/sh\ncase " $* " in *" FormMERIDAXPROJECTSETUP2025ZZ.Command12_Click "*)\n  touch "%s"; sleep 1 ;;\nesac\nexec "%s" "$@"\n' \
+      "$work/step-started" "$build/tools/meridax-run" >"$tools/meridax-run"
+    chmod +x "$tools/meridax-run"
+    "$pipeline" --build "$work/stopped-build" --drive "$drive" --seed 1 >/dev/null 2>&1 &
+    pid=$!
+    for _ in $(seq 200); do [ ! -e "$work/step-started" ] || break; sleep 0.05; done
+    kill -TERM "$pid"
+    wait "$pid"
+    status=$?
+    [ "$status" = 143 ] || fail "a road stopped with TERM ended with status $status, not 143"
+    sleep 1.5  # a step that outlived the road has written by now
+    "$pipeline" --build "$build" --drive "$drive" --seed 2 >/dev/null 2>"$work/err" ||
+      fail "a new world after a road stopped with TERM was refused"
 
     # Settings that name another service folder: the download would read that one and not
     # the world in JVDATA, so no world is generated, on a new drive or a sample drive.
