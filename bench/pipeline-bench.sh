@@ -88,7 +88,6 @@ fi
 # removes its own when it ends) or a linked JVSTANDIN is not the benchmark's.
 for size in "${size_list[@]}"; do
   drive=$work/$size
-  check_sample_drive "$drive" "Give --work a folder of its own."
   theirs=()
   if [ -L "$drive/JVSTANDIN" ] || { [ -e "$drive/JVSTANDIN" ] && [ ! -d "$drive/JVSTANDIN" ]; }; then
     theirs+=(JVSTANDIN)
@@ -101,6 +100,7 @@ for size in "${size_list[@]}"; do
   [ ${#theirs[@]} = 0 ] || refuse "drive C: $drive holds what the benchmark did not write:\
  $(printf '%s' "${theirs[0]}"; [ ${#theirs[@]} = 1 ] || printf ', %s' "${theirs[@]:1}"); nothing was removed or written. Give --work a folder of its own (a bench-tmp\
  that a benchmark stopped by force left behind, remove yourself)."
+  check_sample_drive "$drive" "Give --work a folder of its own."
 done
 
 "$root/scripts/setup-deps.sh" time

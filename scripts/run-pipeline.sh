@@ -28,9 +28,9 @@
 # prints the sequence, one "caption|command" line per step. The build folder and the drive
 # are the demo's unless given. A wrong argument (a missing or empty value, an unknown size,
 # a seed or step number that is not decimal digits without a leading zero within range, a
-# build folder without the tools, --skip-generate on a drive without a world, a drive
-# holding files that no sample world wrote) exits 2
-# before anything is touched; -h or --help prints the usage on standard output.
+# build folder without the tools, --skip-generate on a drive with neither a world nor a
+# service folder, a drive holding files that no sample world wrote) exits 2 before anything
+# is touched; -h or --help prints the usage on standard output.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -164,9 +164,13 @@ if [ "$print_steps" = 1 ]; then
   printf '%s\n' "${steps[@]}"
   exit 0
 fi
-# A rerun needs the world a run generated: the service folder the download reads.
+# A rerun needs a service folder for the download to read: a world's, a user's JVDATA, or
+# another one that the stand-in's settings name (datafetch's 設定).
 [ "$generate" = 1 ] || [ "$step_given" = 1 ] || [ -d "$drive/JVDATA" ] ||
-  refuse "no sample world on $drive to run again (scripts/demo.sh makes one, and so does this script without --skip-generate)"
+  [ -f "$drive/JVSTANDIN/settings.txt" ] ||
+  refuse "no sample world on $drive to run again, nor a service folder: neither JVDATA nor \
+JVSTANDIN/settings.txt is there (scripts/demo.sh makes a world, and so does this script without \
+--skip-generate; README.md says how to make a drive for your own data)"
 
 data="$drive/MERIDAXPROJECT"
 
@@ -188,6 +192,10 @@ begin_road() {
   [ -z "${MERIDAX_ROAD_LIST:-}" ] || return 0
   road_list=$(mktemp "${TMPDIR:-/tmp}/meridax-road-XXXXXX")
   trap end_road EXIT
+  # Stopped, the script waits for the step under way to end before it records: a step that
+  # wrote on after the record would leave the road's files as someone else's.
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
   "$sample" --drive "$drive" --road-begin "$road_list"
 }
 end_road() {

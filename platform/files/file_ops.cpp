@@ -98,7 +98,7 @@ FileReplacement::FileReplacement(std::filesystem::path target) : target_(std::mo
   const std::string name = temp_.filename().native();
   ::unlinkat(folder_.get(), name.c_str(), 0);
   if (::mknodat(folder_.get(), name.c_str(), S_IFREG | 0666, 0) != 0) {
-    throw IoError("書き込めません", temp_, errno);
+    throw IoError("書き込めません", target_, errno);
   }
 }
 

@@ -54,6 +54,7 @@ int ReplaceWholeAt(int folder, const char* temp, const char* target,
 // one descriptor.
 class FileReplacement {
  public:
+  // Throws IoError naming the target when its folder cannot be opened or written.
   explicit FileReplacement(std::filesystem::path target);
   ~FileReplacement();
   FileReplacement(const FileReplacement&) = delete;

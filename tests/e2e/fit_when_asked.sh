@@ -3,7 +3,8 @@
 # the OPTION1N tables, which come from outside the system, byte for byte: the fit and the
 # second category window, which scores with what it fits, are left out, and the run says
 # which steps and why. With --fit they run, and the fit names the tables it replaces before
-# it writes them. On a sample drive the road run again fits without being asked.
+# it writes them. So also where the service folder is another one, named in the stand-in's
+# settings. On a sample drive the road run again fits without being asked.
 #   fit_when_asked.sh BUILD_DIR
 set -uo pipefail
 build_dir=$1
@@ -67,6 +68,24 @@ replaced='    Siba: C:\MERIDAXPROJECT\OPTION1N\ の表を置き換えます (写
 [ "$(sed -n '/^\[26\/34\]/,/^\[27\/34\]/p' "$work/out" | grep -n '置き換え')" = "5:$replaced" ] ||
   fail "--fit: the fit did not name the tables it replaces after its figures"
 [ "$(tail -1 "$work/out")" = "[34/34] 障カテゴリー化 (2)" ] || fail "--fit: the road did not end"
+
+# A user's drive whose service folder is another one, chosen in the stand-in's settings
+# (datafetch's 設定), and no JVDATA: the road runs on it as well, its tables kept.
+elsewhere=$work/elsewhere
+mkdir -p "$elsewhere/JVSTANDIN"
+cp -a "$own/MERIDAXPROJECT" "$elsewhere/"
+cp -a "$own/JVDATA" "$elsewhere/SERVICE"
+mv "$elsewhere/SERVICE"/*.dat "$elsewhere/SERVICE/pending/"  # downloaded again
+printf 'ServiceFolder=C:\\SERVICE\\\r\nDownloadDelayMs=0\r\n' >"$elsewhere/JVSTANDIN/settings.txt"
+before=$(tables "$elsewhere")
+"$pipeline" --build "$build_dir" --drive "$elsewhere" --skip-generate >"$work/out" 2>"$work/err"
+status=$?
+[ "$status" = 0 ] || fail "service folder of the settings: exit status $status, not 0"
+[ "$(tables "$elsewhere")" = "$before" ] || fail "service folder of the settings: the tables changed"
+[ "$(step_line 25)" = "[25/34] 障カテゴリー化" ] || fail "service folder of the settings: no road"
+[ ! -e "$elsewhere/JVDATA" ] || fail "service folder of the settings: a JVDATA was made"
+[ -z "$(ls -A "$elsewhere/SERVICE/pending")" ] ||
+  fail "service folder of the settings: the download did not take its files"
 
 # A sample drive: the road run again fits without --fit.
 sample=$work/sample

@@ -6,14 +6,17 @@
 # over no file that no sample world wrote, nor over one of its own changed since. worlds: a
 # new drive, empty folders and the stand-in's settings alone are taken, the settings kept;
 # a new world on a sample drive leaves nothing of the world before, also after a download
-# moved its files, and one whose service folder got a delivered file is refused.
+# moved its files, and one whose service folder got a delivered file is refused, as is a
+# drive whose stand-in's settings name another service folder (the download would not read
+# the world); a road stopped with TERM records what its last step wrote.
 # users: a sample drive holding a file of someone else's (in the service, expected or data
 # folder, or put there before a run of the road) is refused by both scripts before anything
 # is removed, naming it and the folders a new world replaces. marks: a mark copied alone, a
 # link or a dangling link is not taken, and nothing is written through it; a drive restored
 # whole stays a sample drive. records: entries of the generator's records that leave their
-# folder, pass a link or belong to a world still being written claim nothing, and a file is
-# replaced whole, so a hard link to it keeps the old bytes.
+# folder, pass a link or belong to a world still being written claim nothing, a file is
+# replaced whole, so a hard link to it keeps the old bytes, and a folder it cannot write is
+# named with the file, not its temporary.
 #   sample_drive.sh BUILD_DIR refused|worlds|users|marks|records
 set -uo pipefail
 build=$(cd "$1" && pwd)
@@ -152,6 +155,40 @@ case $part in
     echo "delivered" >"$drive/JVDATA/pending/RACES2019.dat"
     refused 2 "^run-pipeline: drive C: $drive holds files that no sample world wrote: \
 JVDATA/pending/RACES2019.dat\." "$drive" "$pipeline" --build "$build" --drive "$drive" --seed 3
+
+    # A road stopped with TERM while a step writes: the step ends first, then what the road
+    # wrote is recorded, so the next world takes the drive. The step waits a second before it
+    # runs, so that the signal comes while it is under way.
+    drive=$work/stopped
+    tools=$work/stopped-build/tools
+    mkdir -p "$tools"
+    ln -s "$build/tools/meridax-sample" "$build/tools/meridax-weights" "$tools/"
+    printf '#!/bin/sh\ncase " $* " in *" FormMERIDAXPROJECTSETUP2025ZZ.Command12_Click "*)\n  touch "%s"; sleep 1 ;;\nesac\nexec "%s" "$@"\n' \
+      "$work/step-started" "$build/tools/meridax-run" >"$tools/meridax-run"
+    chmod +x "$tools/meridax-run"
+    "$pipeline" --build "$work/stopped-build" --drive "$drive" --seed 1 >/dev/null 2>&1 &
+    pid=$!
+    for _ in $(seq 200); do [ ! -e "$work/step-started" ] || break; sleep 0.05; done
+    kill -TERM "$pid"
+    wait "$pid"
+    status=$?
+    [ "$status" = 143 ] || fail "a road stopped with TERM ended with status $status, not 143"
+    sleep 1.5  # a step that outlived the road has written by now
+    "$pipeline" --build "$build" --drive "$drive" --seed 2 >/dev/null 2>"$work/err" ||
+      fail "a new world after a road stopped with TERM was refused"
+
+    # Settings that name another service folder: the download would read that one and not
+    # the world in JVDATA, so no world is generated, on a new drive or a sample drive.
+    for drive in "$work/elsewhere" "$work/settings"; do
+      mkdir -p "$drive/JVSTANDIN"
+      printf 'ServiceFolder=C:\\SERVICE\\\r\n' >"$drive/JVSTANDIN/settings.txt"
+      [ "$drive" = "$work/settings" ] || mkdir -p "$drive/SERVICE/pending"
+      said="drive C: $drive: the stand-in's settings C:\\\\JVSTANDIN\\\\settings\\.txt name the \
+service folder C:\\\\SERVICE\\\\, so the download would read that and not C:\\\\JVDATA\\\\, where a \
+world goes\\..*nothing was removed or written"
+      refused 2 "^run-pipeline: $said" "$drive" "$pipeline" --build "$build" --drive "$drive" --seed 3
+      refused 2 "^demo: $said" "$drive" env MERIDAX_DEMO_DRIVE="$drive" "$demo"
+    done
     ;;
   users)
     # Someone's files on a sample drive stop a new world before anything is removed: the
@@ -292,6 +329,25 @@ or removes these and no other" $'0\t-1\tKETTONUM20180101.dat' >"$dir/data/merida
       fail "a new world wrote into other names of its old files"
     cmp -s "$dir/data/KETTONUM20180101.dat" "$dir/backup/data-KETTONUM20180101.dat" &&
       fail "the second world wrote no new horse list"
+
+    # A folder it cannot write fails the generation naming the file it would replace, not the
+    # temporary name it writes under. Root writes through permissions: the folder is then made
+    # immutable, where the file system can.
+    dir=$work/unwritable
+    generate "$dir" 1 || fail "the first world in $dir failed"
+    chmod a-w "$dir/JVDATA-expected"
+    if [ "$(id -u)" != 0 ] || chattr +i "$dir/JVDATA-expected" 2>/dev/null; then
+      generate "$dir" 2
+      status=$?
+      [ "$(id -u)" != 0 ] || chattr -i "$dir/JVDATA-expected"
+      [ "$status" = 1 ] || fail "a world into a folder it cannot write ended with $status"
+      grep -Eq "^meridax-sample: 書き込めません $dir/JVDATA-expected/meridax-sample-(service-)?files\.txt: " \
+        "$work/err" || fail "the failure does not name the record it would replace"
+      ! grep -q '\.tmp' "$work/err" || fail "the failure names a temporary file"
+    else
+      echo "no immutable folders here: the unwritable folder is not tried" >&2
+    fi
+    chmod u+w "$dir/JVDATA-expected"
     ;;
   *)
     echo "usage: sample_drive.sh BUILD_DIR refused|worlds|users|marks|records" >&2

@@ -13,9 +13,9 @@
 // meridax-sample-service-files.txt of the expected folder. --drive DRIVE generates into drive
 // C: DRIVE (JVDATA, JVDATA-expected and MERIDAXPROJECT) once the whole drive is found to be
 // new, empty or a sample drive (sample_drive.h), marking or clearing it first; --check only
-// decides, --is-sample says whether its mark counts (whatever else stands there), --mark marks, and --road-begin/--road-end around a run of the road record what it
-// wrote there.
-// -h or --help prints the usage on standard output.
+// decides, --is-sample says whether its mark counts (whatever else stands there), --mark marks, and
+// --road-begin/--road-end around a run of the road record what it wrote there. -h or --help prints
+// the usage on standard output.
 
 #include <cerrno>
 #include <chrono>
@@ -44,12 +44,13 @@ constexpr const char* kUsage =
     "--earlier. It replaces or removes only files that a sample world wrote there.\n"
     "--drive DRIVE: the world goes into drive C: DRIVE (its JVDATA and MERIDAXPROJECT), only\n"
     "when the drive is new, its JVDATA, JVDATA-expected and MERIDAXPROJECT hold no file, or it\n"
-    "is a sample drive (MERIDAX-SAMPLE-DRIVE.txt) holding only what a world and the road wrote;\n"
-    "a new drive is marked, a sample drive's road files removed. --check says \"new drive\" or\n"
-    "\"sample drive\" and writes nothing; --is-sample says \"sample drive\" where the drive's mark\n"
-    "counts, else \"not a sample drive\" and why, whatever else stands there; --mark marks a\n"
-    "new drive; --road-begin LIST and --road-end LIST, around a run of the road, record the\n"
-    "files it added to a sample drive.\n"
+    "is a sample drive (MERIDAX-SAMPLE-DRIVE.txt) holding only what a world and the road wrote,\n"
+    "and its stand-in's settings (JVSTANDIN/settings.txt), if any, leave the service folder at\n"
+    "C:\\JVDATA\\; a new drive is marked, a sample drive's road files removed. --check says\n"
+    "\"new drive\" or \"sample drive\" and writes nothing; --is-sample says \"sample drive\"\n"
+    "where the drive's mark counts, else \"not a sample drive\" and why, whatever else stands\n"
+    "there; --mark marks a new drive; --road-begin LIST and --road-end LIST, around a run of\n"
+    "the road, record the files it added to a sample drive.\n"
     "Exit status: 0, 1 when something cannot be written, 2 for a wrong argument or when a\n"
     "file that no sample world wrote stands where the world goes, or a drive is refused\n"
     "(nothing is then written).\n";

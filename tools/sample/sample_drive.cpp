@@ -15,8 +15,10 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "platform/files/drive.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/io_error.h"
+#include "platform/jvlink/settings.h"
 #include "tools/sample/below.h"
 #include "tools/sample/written_files.h"
 
@@ -214,7 +216,40 @@ DriveState LookAtDrive(const fs::path& drive, bool whole) {
   return state;
 }
 
+namespace {
+
+// The service folder that the stand-in's settings on the drive name, when it is another than
+// the drive's JVDATA, where a world goes: the download would read that one instead.
+std::optional<std::string> ServiceElsewhere(const fs::path& drive) {
+  const std::string setting =
+      jvlink::LoadSettings(PathBelow(drive, jvlink::kSettingsFile.substr(2))).serviceFolder;
+  fs::path folder;
+  if (setting.size() >= 2 && setting[1] == ':' && (setting[0] == 'C' || setting[0] == 'c')) {
+    folder = PathBelow(drive, std::string_view(setting).substr(2));
+  } else if (!setting.empty() && setting.front() == '/') {
+    folder = setting;
+  }
+  const auto normal = [](const fs::path& p) {
+    const fs::path n = fs::absolute(p).lexically_normal();
+    return n.has_filename() ? n : n.parent_path();
+  };
+  if (!folder.empty() && normal(folder) == normal(drive / kService)) return std::nullopt;
+  return setting;
+}
+
+}  // namespace
+
 void RequireWorldDrive(const fs::path& drive, const DriveState& state) {
+  if (const std::optional<std::string> elsewhere = ServiceElsewhere(drive)) {
+    throw DriveRefused("drive C: " + drive.string() + ": the stand-in's settings " +
+                       std::string(jvlink::kSettingsFile) + " name the service folder " +
+                       *elsewhere + ", so the download would read that and not " +
+                       std::string(jvlink::kDefaultServiceFolder) +
+                       ", where a world goes. Set the service folder back to " +
+                       std::string(jvlink::kDefaultServiceFolder) +
+                       " (\"設定\" in datafetch) or take another drive; nothing was removed or "
+                       "written.");
+  }
   const std::string untaken = "its " + std::string(kMarkName) +
                               " was not taken for a sample drive's mark: " + state.markUntaken;
   std::string why;

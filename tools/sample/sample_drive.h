@@ -8,7 +8,8 @@
 //   token the road's record in JVDATA-expected carries too (written by the same run, so a
 //   mark copied alone is none), and whose three folders hold only what a world or the road
 //   wrote there. A new world on it removes the road's files and replaces the world's.
-// Anything else is refused, naming the files that are someone else's.
+// Anything else is refused, naming the files that are someone else's, and so is a drive whose
+// stand-in's settings name another service folder than JVDATA, which the download would read.
 
 #include <filesystem>
 #include <iosfwd>
