@@ -305,15 +305,31 @@ Its mark does not count \(its $untaken" "$drive" \
       [ -f "$dir/elsewhere/victim.dat" ] || fail "$form: the generator removed a file outside"
     done
 
-    # A file of someone's under a name that a record of a world being written lists.
-    dir=$work/unsealed
+    # A file of someone's under a name that a record of a world being written lists, put
+    # there before the record was written or after: an entry about to be written claims none.
+    header="meridax-sample: the files a sample world wrote here; a new world replaces or \
+removes these and no other"
+    for when in before after; do
+      dir=$work/unsealed-$when
+      mkdir -p "$dir/data"
+      [ "$when" = after ] || echo "my horses" >"$dir/data/KETTONUM20180101.dat"
+      sleep 0.05
+      printf '%s\n%s\n' "$header" $'0\t-1\tKETTONUM20180101.dat' >"$dir/data/meridax-sample-files.txt"
+      sleep 0.05
+      [ "$when" = before ] || echo "my horses" >"$dir/data/KETTONUM20180101.dat"
+      refused 2 "^meridax-sample: nothing written: $dir/data/KETTONUM20180101.dat stand where" \
+        "$dir" "$sample" --earlier "$dir/data" --size small --seed 1
+    done
+    # A world cut short (its OPTION1N folder a file): the files it put in place before it
+    # stopped are recorded as they landed, so the next world takes them over.
+    dir=$work/cut
     mkdir -p "$dir/data"
-    echo "my horses" >"$dir/data/KETTONUM20180101.dat"
-    sleep 0.05
-    printf '%s\n%s\n' "meridax-sample: the files a sample world wrote here; a new world replaces \
-or removes these and no other" $'0\t-1\tKETTONUM20180101.dat' >"$dir/data/meridax-sample-files.txt"
-    refused 2 "^meridax-sample: nothing written: $dir/data/KETTONUM20180101.dat stand where" \
-      "$dir" "$sample" --earlier "$dir/data" --size small --seed 1
+    touch "$dir/data/OPTION1N"
+    generate "$dir" 1 && fail "a world without its OPTION1N folder was written"
+    grep -q "KETTONUM20180101.dat" "$dir/data/meridax-sample-files.txt" ||
+      fail "the cut world's record does not hold the files it wrote"
+    rm "$dir/data/OPTION1N"
+    generate "$dir" 2 || fail "the world after one cut short failed: $(cat "$work/err")"
 
     # A hard link that someone made to a generated file keeps the old bytes.
     dir=$work/linked

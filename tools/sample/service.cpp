@@ -301,6 +301,7 @@ void WriteFile(const fs::path& path, const std::vector<const std::string*>& reco
   out.close();
   if (!out) throw std::runtime_error(Unwritten(path));
   replacement.Commit();
+  NoteWritten(path);
 }
 
 }  // namespace
@@ -532,6 +533,7 @@ Summary Generate(const Options& options) {
       }
       try {
         replacement->Commit();
+        NoteWritten(path);
       } catch (const std::exception& e) {
         unwritten[k] = e.what();
       }

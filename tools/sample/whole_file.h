@@ -7,6 +7,7 @@
 
 #include "platform/files/file_ops.h"
 #include "platform/formats/text_file.h"
+#include "tools/sample/written_files.h"
 
 namespace meridax::sample {
 
@@ -18,6 +19,7 @@ class WholeFile {
   void Close() {
     out_.Close();
     replacement_.Commit();
+    NoteWritten(replacement_.target());
   }
 
  private:

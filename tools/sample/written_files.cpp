@@ -1,10 +1,13 @@
 #include "tools/sample/written_files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -46,6 +49,20 @@ std::vector<fs::path> FilesIn(const fs::path& folder) {
   return files;
 }
 
+// The records being written to, with the lock their appends take.
+std::mutex& TakingLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::vector<WrittenFiles*>& Taking() {
+  static std::vector<WrittenFiles*> taking;
+  return taking;
+}
+
+std::string Line(std::uint64_t size, std::int64_t time, const std::string& path) {
+  return std::to_string(size) + '\t' + std::to_string(time) + '\t' + path + '\n';
+}
+
 }  // namespace
 
 ForeignFiles::ForeignFiles(const std::vector<fs::path>& files)
@@ -65,7 +82,6 @@ WrittenFiles::WrittenFiles(fs::path folder, fs::path record, bool byName)
     recordForeign_ = true;
     return;
   }
-  recordTime_ = Nanoseconds(st.st_mtim);
   while (std::getline(in, line)) {
     const std::size_t a = line.find('\t'), b = line.find('\t', a + 1);
     if (a == std::string::npos || b == std::string::npos) continue;
@@ -105,11 +121,7 @@ bool WrittenFiles::Claims(const std::string& relative, const struct stat& st) co
   const auto [from, to] = byKey_.equal_range(Key(relative));
   return std::any_of(from, to, [&](const auto& keyed) {
     const Entry& e = entries_[keyed.second];
-    // A file of a world still being written is one changed since its record was (within the
-    // clock's tick): a file of that name from before is someone else's. The change time
-    // cannot be set back.
-    if (e.time < 0) return Nanoseconds(st.st_ctim) >= recordTime_;
-    return e.time == time && e.size == static_cast<std::uint64_t>(st.st_size);
+    return e.time >= 0 && e.time == time && e.size == static_cast<std::uint64_t>(st.st_size);
   });
 }
 
@@ -163,6 +175,39 @@ void WrittenFiles::Take(const std::vector<fs::path>& paths,
   entries_ = std::move(entries);
   Index();
   Save();
+  const std::lock_guard<std::mutex> hold(TakingLock());
+  if (!taking_) Taking().push_back(this);
+  taking_ = true;
+}
+
+WrittenFiles::~WrittenFiles() {
+  const std::lock_guard<std::mutex> hold(TakingLock());
+  std::erase(Taking(), this);
+}
+
+void WrittenFiles::Wrote(const std::string& relative) {
+  const std::optional<struct stat> st = StatBelow(folder_, relative);
+  if (!st || !S_ISREG(st->st_mode)) return;
+  const std::string line =
+      Line(static_cast<std::uint64_t>(st->st_size), Nanoseconds(st->st_mtim), relative);
+  // Appended in one write: a line cut by a crash reads as no entry, never as another's.
+  const int fd = ::open(record_.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+  const bool written =
+      fd >= 0 && ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+  const int err = errno;
+  if (fd >= 0) ::close(fd);
+  if (!written) throw IoError("書き込めません", record_, err);
+}
+
+void NoteWritten(const fs::path& path) {
+  const std::lock_guard<std::mutex> hold(TakingLock());
+  for (WrittenFiles* record : Taking()) {
+    const std::string relative = record->Relative(path);
+    if (!relative.empty() && StaysInside(relative)) {
+      record->Wrote(relative);
+      return;
+    }
+  }
 }
 
 void WrittenFiles::Seal() {
@@ -178,6 +223,11 @@ void WrittenFiles::Seal() {
   }
   entries_ = std::move(sealed);
   Index();
+  {
+    const std::lock_guard<std::mutex> hold(TakingLock());
+    std::erase(Taking(), this);
+    taking_ = false;
+  }
   Save();
 }
 
@@ -188,15 +238,13 @@ void WrittenFiles::Save() {
   errno = 0;
   std::ofstream out(replacement.temp(), std::ios::binary | std::ios::trunc);
   out << kHeader << '\n';
-  for (const Entry& e : entries_) out << e.size << '\t' << e.time << '\t' << e.path << '\n';
+  for (const Entry& e : entries_) out << Line(e.size, e.time, e.path);
   out.close();
   if (!out) {
     throw std::runtime_error("書き込めません " + record_.string() +
                              (errno != 0 ? ": " + ErrorCause(errno) : ""));
   }
   replacement.Commit();
-  struct stat st;
-  if (::lstat(record_.c_str(), &st) == 0) recordTime_ = Nanoseconds(st.st_mtim);
 }
 
 }  // namespace meridax::sample

@@ -42,12 +42,17 @@ class WrittenFiles {
       const std::vector<std::filesystem::path>& everyFileIn = {}) const;
 
   // Once nothing is foreign: removes our files that `paths` does not take over (in the
-  // record, or in `everyFileIn`), then records `paths` as ours before they are written, so
-  // that a generation cut short leaves them ours.
+  // record, or in `everyFileIn`), then records `paths` as about to be written. Until Seal(),
+  // each file written there is added to the record as it stands once in place (NoteWritten),
+  // so that a generation cut short leaves ours exactly what it wrote: an entry about to be
+  // written claims no file, as nothing tells the world's from another's of that name.
   void Take(const std::vector<std::filesystem::path>& paths,
             const std::vector<std::filesystem::path>& everyFileIn = {});
   // Records what now stands at each path taken: a later change makes it foreign.
   void Seal();
+  ~WrittenFiles();
+  WrittenFiles(const WrittenFiles&) = delete;
+  WrittenFiles& operator=(const WrittenFiles&) = delete;
 
   // Whether the file at `relative` (below the folder, '/' between names), whose status is
   // `st`, is one the record lists as it stands.
@@ -59,8 +64,11 @@ class WrittenFiles {
   struct Entry {
     std::string path;        // relative to the folder, '/' between names
     std::uint64_t size = 0;  // with `time`, as written
-    std::int64_t time = -1;  // nanoseconds of the last change; -1 while being written
+    std::int64_t time = -1;  // nanoseconds of the last change; -1: about to be written
   };
+  friend void NoteWritten(const std::filesystem::path& path);
+  // Adds the file at `relative`, as it stands, to the record.
+  void Wrote(const std::string& relative);
   bool Ours(const std::filesystem::path& path) const;
   std::string Key(const std::string& relative) const;
   std::string Relative(const std::filesystem::path& path) const;
@@ -69,11 +77,15 @@ class WrittenFiles {
   std::filesystem::path folder_, record_;
   bool byName_;
   bool recordForeign_ = false;  // a file under the record's name that is no record of ours
-  // When the record was last written: a file still being written is one changed since.
-  std::int64_t recordTime_ = 0;
+  bool taking_ = false;         // between Take() and Seal(): files written are added as they land
   std::vector<Entry> entries_;
   std::unordered_multimap<std::string, std::size_t> byKey_;  // entries_ by Key of their path
   void Index();
 };
+
+// A file of a world now in place at `path`: added to the record of the folder it was written
+// into, where a world is being written there (between Take() and Seal()). Safe from several
+// threads.
+void NoteWritten(const std::filesystem::path& path);
 
 }  // namespace meridax::sample
