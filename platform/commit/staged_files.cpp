@@ -52,6 +52,20 @@ namespace {
 // From this many targets in one folder, one listing of the folder tells which of them stand
 // in fewer calls than a look at each.
 constexpr std::size_t kListFolderFrom = 64;
+// Unless the folder holds many more names than that: a look at one name costs about what
+// listing this many bytes of the folder's size does (eight names on tmpfs, five to seven on
+// ext4), and a step that makes a few hundred files empty beside tens of thousands would
+// otherwise list them all while it holds the folder alone.
+constexpr std::uint64_t kListedBytesPerLook = 160;
+
+// Whether listing the folder `fd` tells which of its `targets` stand for less than a look at
+// each. A size that says nothing (0, as some file systems give a folder) lists it.
+bool ListingIsCheaper(int fd, std::size_t targets) {
+  if (targets < kListFolderFrom) return false;
+  struct stat st {};
+  if (sys::FStat(fd, st) != 0 || st.st_size <= 0) return true;
+  return targets * kListedBytesPerLook >= static_cast<std::uint64_t>(st.st_size);
+}
 
 std::int64_t CoarseNowNs() {
   timespec now{};
@@ -162,13 +176,13 @@ std::vector<FileSystems::Folder> FoldersToSync(const Batch& b, const ByFolder& b
   return folders;
 }
 
-// Which targets stand: a folder of many targets is listed once, the others are looked at one
-// by one. A folder in a target's place is never replaced: the commit fails here.
+// Which targets stand: a folder where they are many of its names is listed once, the others
+// are looked at one by one. A folder in a target's place is never replaced: the commit fails here.
 std::vector<Found> FindTargets(const Batch& b, const ByFolder& by) {
   std::vector<Found> found(b.count, Found::kUnknown);
   for (const std::uint32_t f : by.order) {
     const std::vector<std::size_t>& members = by.members[f];
-    if (members.size() < kListFolderFrom) continue;
+    if (!ListingIsCheaper(b.folders[f].fd, members.size())) continue;
     std::unordered_map<std::string_view, std::size_t> byName;
     for (const std::size_t i : members) {
       byName.emplace(NameIn(b[i]), i);

@@ -66,6 +66,11 @@ class StagedFiles {
   void Commit();
 
   std::size_t size() const { return targets_.size(); }
+  // Whether `target` is staged to be written since the last commit.
+  bool Staged(const std::filesystem::path& target) const {
+    const auto it = staged_.find(target.native());
+    return it != staged_.end() && it->second >= committed_ && !targets_[it->second].removal;
+  }
 
   // The points of the commit protocol (commit_points.h), for tests.
   using Operation = CommitPoint;

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "datasetup/common/record_reads.h"
 #include "platform/files/drive.h"
 #include "platform/files/io_error.h"
+#include "platform/formats/record_file.h"
 #include "tests/support/temp_drive.h"
 
 namespace meridax {
@@ -79,6 +81,32 @@ TEST(StatisticsCache, AStepLeavesAMissingFileEmptyOnlyAtALookUpAndFailsWithoutTh
   testing::TempDrive bare(false);
   StatisticsCache other;
   EXPECT_THROW(other.FirstMatch("KISHUSEISEI.dat", 121, FieldRef{1, 5}, "00001"), IoError);
+}
+
+TEST(MakeIfMissing, LeavesAMissingFileEmptyKeepsWhatTheStepWroteAndTouchesNoOtherFile) {
+  testing::TempDrive drive;
+  const auto missing = drive.data() / "M.dat";
+  const auto written = drive.data() / "W.dat";
+  const auto stands = drive.data() / "S.dat";
+  const auto unread = drive.data() / "U.dat";
+  testing::WriteFile(stands, "AB1\n");
+  StagedFiles outputs;
+  // The step writes W.dat first, then reads it from its place, where it does not stand yet.
+  RecordFile(outputs.Stage(written, true), 4).Write(1, "XY2\n");
+  for (const auto& path : {missing, written, stands}) {
+    const RecordMap read(path, 4);
+    MakeIfMissing(outputs, read);
+  }
+  MakeIfMissing(outputs, unread);
+  MakeIfMissing(outputs, stands);
+  MakeIfMissing(outputs, drive.data() / "NOFOLDER" / "x.dat");  // no folder: nothing made
+  EXPECT_FALSE(std::filesystem::exists(missing));               // nothing before the commit
+  outputs.Commit();
+  EXPECT_EQ(testing::FileLength(missing), 0u);
+  EXPECT_EQ(testing::FileLength(unread), 0u);
+  EXPECT_EQ(testing::ReadFile(written), "XY2\n");
+  EXPECT_EQ(testing::ReadFile(stands), "AB1\n");
+  EXPECT_FALSE(std::filesystem::exists(drive.data() / "NOFOLDER"));
 }
 
 }  // namespace

@@ -817,6 +817,60 @@ TEST(StagedFilesTest, ARemovalIsPartOfTheCommit) {
   EXPECT_EQ(t.Bytes(), done);
 }
 
+// Which targets stand is read from a listing of their folder where they are many of its names,
+// else by a look at each: either way a target that stands is exchanged, one that does not is
+// moved in, a removal of nothing changes nothing, and a folder in a target's place stops the
+// commit before anything is replaced.
+TEST(StagedFilesTest, TargetsAreFoundWhereverTheyAreFewOrManyOfTheirFolder) {
+  struct Case {
+    int targets;
+    int others;  // names in the folder that the commit does not touch
+  };
+  for (const Case c : {Case{6, 0}, Case{80, 0}, Case{80, 3000}}) {
+    SCOPED_TRACE(std::to_string(c.targets) + " targets, " + std::to_string(c.others) + " others");
+    TempDrive drive;
+    const auto folder = drive.data() / "UMAGOTOEXSETUP";
+    for (int i = 0; i < c.others; ++i) WriteFile(folder / ("O" + std::to_string(i)), "o");
+    const auto target = [&](int i) { return folder / ("T" + std::to_string(i) + ".dat"); };
+    for (int i = 0; i < c.targets; i += 2) WriteFile(target(i), "old");  // every other stands
+    std::filesystem::create_directory(target(c.targets - 1));
+    const auto stageAll = [&](StagedFiles& staged) {
+      for (int i = 0; i < c.targets; ++i) {
+        if (i % 4 == 3) {
+          staged.Remove(target(i));  // nothing stands there
+        } else if (i % 3 == 0) {
+          staged.Stage(target(i));  // never written: empty
+        } else {
+          TextWriter(staged.Stage(target(i)), TextWriter::Mode::kOutput).Raw("new");
+        }
+      }
+    };
+    const std::map<std::string, std::string> before = FolderBytes(folder);
+    {
+      StagedFiles staged;
+      stageAll(staged);
+      EXPECT_THROW(staged.Commit(), IoError);  // the folder in the last target's place
+    }
+    EXPECT_EQ(FolderBytes(folder), before);
+    EXPECT_TRUE(std::filesystem::is_directory(target(c.targets - 1)));
+    std::filesystem::remove(target(c.targets - 1));
+    {
+      StagedFiles staged;
+      stageAll(staged);
+      staged.Commit();
+    }
+    for (int i = 0; i < c.targets; ++i) {
+      SCOPED_TRACE(i);
+      if (i % 4 == 3) {
+        EXPECT_FALSE(std::filesystem::exists(target(i)));
+      } else {
+        EXPECT_EQ(ReadFile(target(i)), i % 3 == 0 ? "" : "new");
+      }
+    }
+    EXPECT_EQ(Names(folder).size(), static_cast<std::size_t>(c.others + c.targets - c.targets / 4));
+  }
+}
+
 // A commit waiting for readers goes before the readers that come after it.
 TEST(DataFolderLockTest, ACommitWaitingForReadersGoesBeforeLaterReaders) {
   const FiveTargets t;

@@ -99,7 +99,7 @@ case $part in
       read -r -a words <<<"$case"
       answers_help "scripts/${words[0]}" "$root/scripts/${words[0]}" "${words[@]:1}"
     done
-    for bench in concurrent-steps.sh pipeline-bench.sh steps-side-by-side.sh; do
+    for bench in concurrent-steps.sh pipeline-bench.sh steps-side-by-side.sh road-side-by-side.sh; do
       answers_help "bench/$bench" "$root/bench/$bench"
     done
     # Step numbers: decimal digits from 1 to the number of steps, no leading zero (the
@@ -187,6 +187,18 @@ $(literal "${words[1]}")$"
       expect 2 "$(refused steps-side-by-side "the value of $option is empty")" "$side" "$option" ""
     done
     expect 2 "$(refused steps-side-by-side "unknown argument --bogus")" "$side" --bogus
+    road_side=$root/bench/road-side-by-side.sh
+    for option in --before --after --world --work --runs; do
+      expect 2 "$(refused road-side-by-side "$option needs a value")" "$road_side" "$option"
+      expect 2 "$(refused road-side-by-side "the value of $option is empty")" "$road_side" \
+        "$option" ""
+    done
+    expect 2 "$(refused road-side-by-side "unknown argument --bogus")" "$road_side" --bogus
+    # A work folder that stands is someone's: refused, nothing in it changed.
+    mkdir -p "$tree/world/JVDATA" "$tree/world/MERIDAXPROJECT" "$tree/taken"
+    echo "kept" >"$tree/taken/mine.txt"
+    expect 2 "$(refused road-side-by-side "$(literal "$tree/taken") stands already")" \
+      "$road_side" --before "$build" --after "$build" --world "$tree/world" --work "$tree/taken"
     # A relative drive is taken from the current folder by the demo and the pipeline script
     # alike: here a user's drive named as a file of the repository is.
     mkdir -p "$tree/user/README.md/JVDATA"
