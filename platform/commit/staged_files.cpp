@@ -49,17 +49,14 @@ using namespace staging;
 
 namespace {
 
-// From this many targets in one folder, one listing of the folder tells which of them stand
-// in fewer calls than a look at each.
+// From this many targets in one folder, one listing tells which stand in fewer calls than a
+// look at each, unless the folder holds many more names: a look costs about what listing this
+// many bytes of its size does (eight names on tmpfs, five to seven on ext4), and a step making a
+// few hundred files beside tens of thousands would list them all while it holds the folder alone.
 constexpr std::size_t kListFolderFrom = 64;
-// Unless the folder holds many more names than that: a look at one name costs about what
-// listing this many bytes of the folder's size does (eight names on tmpfs, five to seven on
-// ext4), and a step that makes a few hundred files empty beside tens of thousands would
-// otherwise list them all while it holds the folder alone.
 constexpr std::uint64_t kListedBytesPerLook = 160;
 
-// Whether listing the folder `fd` tells which of its `targets` stand for less than a look at
-// each. A size that says nothing (0, as some file systems give a folder) lists it.
+// Whether listing `fd` is cheaper for its `targets`; a size of 0 (some file systems) lists it.
 bool ListingIsCheaper(int fd, std::size_t targets) {
   if (targets < kListFolderFrom) return false;
   struct stat st {};
