@@ -159,6 +159,20 @@ struct ServiceFault {
   std::string message;
 };
 
+// A service folder of two files, A.dat in its cache and B.dat pending, and an earlier raw
+// file of each kind in the data folder; the service folder's path.
+std::filesystem::path ServiceOfTwoFiles(const testing::TempDrive& drive) {
+  const auto service = drive.root() / "JVDATA";
+  std::filesystem::create_directories(service / "pending");
+  const std::string ra = Build(records::kRaceLayout, 1).delivered;
+  WriteFile(service / "A.dat", ra);
+  WriteFile(service / "pending" / "B.dat", ra);
+  for (const auto& raw : datafetch::kRawFiles) {
+    WriteFile(drive.data() / raw.fileName, "earlier " + std::string(raw.kind));
+  }
+  return service;
+}
+
 void PrintTo(const ServiceFault& fault, std::ostream* os) {
   *os << fault.name;
 }
@@ -168,14 +182,7 @@ class ServiceFaultTest : public ::testing::TestWithParam<ServiceFault> {};
 TEST_P(ServiceFaultTest, FailsTheDownloadWithItsCauseAndKeepsTheEarlierFiles) {
   const ServiceFault& fault = GetParam();
   testing::TempDrive drive;
-  const auto service = drive.root() / "JVDATA";
-  std::filesystem::create_directories(service / "pending");
-  const std::string ra = Build(records::kRaceLayout, 1).delivered;
-  WriteFile(service / "A.dat", ra);
-  WriteFile(service / "pending" / "B.dat", ra);
-  for (const auto& raw : datafetch::kRawFiles) {
-    WriteFile(drive.data() / raw.fileName, "earlier " + std::string(raw.kind));
-  }
+  const auto service = ServiceOfTwoFiles(drive);
   ASSERT_EQ(::chmod(drive.root().c_str(), 0755), 0);
   // The data folder can be written: the download goes as far as the service.
   testing::OpenToEveryone(drive.data());
@@ -277,17 +284,10 @@ class UnwritableServiceTest : public ::testing::TestWithParam<UnwritableService>
 TEST_P(UnwritableServiceTest, TheComponentNamesTheFolderAndWhyBeforeTheCode) {
   const UnwritableService& c = GetParam();
   testing::TempDrive drive;
-  const auto service = drive.root() / "JVDATA";
-  std::filesystem::create_directories(service / "pending");
-  const std::string ra = Build(records::kRaceLayout, 1).delivered;
-  WriteFile(service / "A.dat", ra);
-  WriteFile(service / "pending" / "B.dat", ra);
+  const auto service = ServiceOfTwoFiles(drive);
   if (c.damaged) {
     WriteFile(service / "B.dat", "RA broken\r\n");
     WriteFile(service / "B.dat.damaged", "");
-  }
-  for (const auto& raw : datafetch::kRawFiles) {
-    WriteFile(drive.data() / raw.fileName, "earlier " + std::string(raw.kind));
   }
   ASSERT_EQ(::chmod(drive.root().c_str(), 0755), 0);
   testing::OpenToEveryone(drive.data());
