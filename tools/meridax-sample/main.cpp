@@ -60,6 +60,13 @@ int Usage() {
   return 2;
 }
 
+// What stopped the run, said; its exit status: 2 where nothing was written (a drive or files
+// refused), 1 else.
+int Stopped(const std::exception& e, int status) {
+  std::cerr << "meridax-sample: " << e.what() << '\n';
+  return status;
+}
+
 // --check, --is-sample, --mark, --road-begin or --road-end on a drive.
 int ActOnDrive(const std::filesystem::path& drive, const std::string& act,
                const std::filesystem::path& list) {
@@ -88,11 +95,9 @@ int ActOnDrive(const std::filesystem::path& drive, const std::string& act,
       }
     }
   } catch (const DriveRefused& e) {
-    std::cerr << "meridax-sample: " << e.what() << '\n';
-    return 2;
+    return Stopped(e, 2);
   } catch (const std::exception& e) {
-    std::cerr << "meridax-sample: " << e.what() << '\n';
-    return 1;
+    return Stopped(e, 1);
   }
   return 0;
 }
@@ -212,14 +217,11 @@ int main(int argc, char** argv) {
       return 1;
     }
   } catch (const ForeignFiles& e) {
-    std::cerr << "meridax-sample: " << e.what() << '\n';
-    return 2;
+    return Stopped(e, 2);
   } catch (const DriveRefused& e) {
-    std::cerr << "meridax-sample: " << e.what() << '\n';
-    return 2;
+    return Stopped(e, 2);
   } catch (const std::exception& e) {
-    std::cerr << "meridax-sample: " << e.what() << '\n';
-    return 1;
+    return Stopped(e, 1);
   }
   return 0;
 }
