@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <vector>
 
 #include "platform/files/io_error.h"
@@ -86,24 +87,24 @@ namespace {
 
 void ListFolder(int dirFd, const fs::path& shown, const std::string& prefix,
                 const std::function<void(const std::string&, const struct stat&)>& each) {
-  // fdopendir takes the descriptor it is given.
-  DIR* dir = ::fdopendir(dirFd);
+  // fdopendir takes the descriptor it is given, and closedir closes both.
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(dirFd), ::closedir);
   if (!dir) {
     const int error = errno;
     ::close(dirFd);
     throw IoError("フォルダの一覧を読めません", shown, error);
   }
+  const int fd = ::dirfd(dir.get());
   std::vector<std::string> folders;
   errno = 0;
-  while (const dirent* entry = ::readdir(dir)) {
+  while (const dirent* entry = ::readdir(dir.get())) {
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
     struct stat st;
-    if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
       // Gone since the listing: nothing stands there.
       if (errno == ENOENT) continue;
       const int error = errno;
-      ::closedir(dir);
       throw IoError("読めません", shown / name, error);
     }
     if (S_ISDIR(st.st_mode)) {
@@ -113,30 +114,19 @@ void ListFolder(int dirFd, const fs::path& shown, const std::string& prefix,
     }
     errno = 0;
   }
-  const int error = errno;
-  const int fd = ::dirfd(dir);
-  if (error != 0) {
-    ::closedir(dir);
+  if (const int error = errno; error != 0)
     throw IoError("フォルダの一覧を読めません", shown, error);
-  }
   for (const std::string& name : folders) {
     const int sub = Retried([&] {
       return ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     });
     if (sub < 0) {
       if (errno == ENOENT) continue;
-      const int why = errno;
-      ::closedir(dir);
-      throw IoError("フォルダを読めません", shown / name, why);
+      const int error = errno;
+      throw IoError("フォルダを読めません", shown / name, error);
     }
-    try {
-      ListFolder(sub, shown / name, prefix + name + "/", each);
-    } catch (...) {
-      ::closedir(dir);
-      throw;
-    }
+    ListFolder(sub, shown / name, prefix + name + "/", each);
   }
-  ::closedir(dir);
 }
 
 }  // namespace
