@@ -119,9 +119,15 @@ tmp=
 road_drive=
 # A road cut short by a failing step is still recorded as the road's, so that the next world
 # on the drive removes it.
+record_road() {
+  [ -n "$road_drive" ] || return 0
+  local drive=$road_drive
+  road_drive=
+  "$build_dir/tools/meridax-sample" --drive "$drive" --road-end "$tmp/road" ||
+    { echo "pipeline-bench: what the road wrote on $drive could not be recorded" >&2; return 1; }
+}
 end_bench() {
-  [ -z "$road_drive" ] || "$build_dir/tools/meridax-sample" --drive "$road_drive" \
-    --road-end "$tmp/road" || echo "pipeline-bench: what the road wrote on $road_drive could not be recorded" >&2
+  record_road || true
   [ -z "$tmp" ] || rm -rf "$tmp"
 }
 trap end_bench EXIT
@@ -188,8 +194,7 @@ for size in "${size_list[@]}"; do
       "$files_read" "$bytes_read" "$files_written" "$bytes_written" "$copy" >>"$results"
     echo "   $caption: $wall s" >&2
   done
-  road_drive=
-  "$build_dir/tools/meridax-sample" --drive "$drive" --road-end "$tmp/road"
+  record_road
   rm -rf "$tmp"
   tmp=
 done
